@@ -1,0 +1,31 @@
+// Making a password.
+#include "password.h"
+
+#include <string_view>
+
+#include "random.h"
+#include "toolkit/sysutils.h"
+
+namespace {
+// 60 characters: lower-case g and h are not among them, upper-case G and H are.
+constexpr std::string_view OBRAZETS = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+static_assert(OBRAZETS.size() == 60);
+}  // namespace
+
+int PasswordLength(int item_index) {
+  switch (item_index) {
+    case 0:
+      return 6 + Random(3);  // 6 to 8
+    case 1:
+      return 8 + Random(8);  // 8 to 15, as the item's caption says
+    case 2:
+      return 16 + Random(9);  // 16 to 24
+    default:
+      throw Exception("No password length range is chosen");
+  }
+}
+
+void AppendPasswordCharacters(std::string& S, int length) {
+  S.reserve(S.size() + static_cast<std::size_t>(length));
+  for (int I = 1; I <= length; ++I) S.push_back(OBRAZETS[static_cast<std::size_t>(Random(static_cast<int>(OBRAZETS.size())))]);
+}

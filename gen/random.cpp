@@ -1,0 +1,25 @@
+// The draw rule over the secure source (portable part).
+#include "random.h"
+
+#include <utility>
+
+#include "toolkit/sysutils.h"
+
+namespace {
+std::function<std::uint32_t()>& TestSource() {
+  static std::function<std::uint32_t()> source;
+  return source;
+}
+}  // namespace
+
+void Randomize() {}
+
+int Random(int n) {
+  if (n <= 0) throw Exception("Random: the bound must be greater than 0");
+  const std::uint32_t word = TestSource() ? TestSource()() : SecureRandomWord();
+  return RandomBelow(word, n);
+}
+
+void SetRandomWordSourceForTesting(std::function<std::uint32_t()> source) {
+  TestSource() = std::move(source);
+}

@@ -1,0 +1,85 @@
+// Components with owners, and the registry of classes that stored definitions name.
+#include "classes.h"
+
+#include <algorithm>
+
+#include "resources.h"
+#include "sysutils.h"
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+  if (owner_ != nullptr) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+  while (!components_.empty()) delete components_.back();  // each removes itself from the list
+  if (owner_ != nullptr) {
+    auto& list = owner_->components_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TComponent::SetProperty(std::string_view name, const TPropValue&) { UnknownProperty(name); }
+
+void TComponent::SetEvent(std::string_view name, TNotifyEvent) { UnknownProperty(name); }
+
+void TComponent::UnknownProperty(std::string_view name) const {
+  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Unknown property: \"" +
+                   std::string(name) + "\"");
+}
+
+void TComponent::BadValue(std::string_view name) const {
+  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Invalid property value");
+}
+
+void TComponent::FieldClassMismatch(std::string_view name) {
+  throw EReadError("Invalid form definition: \"" + std::string(name) +
+                   "\" does not match the class of its field");
+}
+
+std::int64_t TComponent::IntegerOf(const TComponent& self, std::string_view name,
+                                   const TPropValue& value) {
+  if (value.kind != TPropValue::Kind::Integer || value.integer < INT32_MIN ||
+      value.integer > INT32_MAX)
+    self.BadValue(name);
+  return value.integer;
+}
+
+const std::string& TComponent::TextOf(const TComponent& self, std::string_view name,
+                                      const TPropValue& value) {
+  if (value.kind != TPropValue::Kind::String) self.BadValue(name);
+  return value.text;
+}
+
+const std::string& TComponent::IdentOf(const TComponent& self, std::string_view name,
+                                       const TPropValue& value) {
+  if (value.kind != TPropValue::Kind::Ident) self.BadValue(name);
+  return value.text;
+}
+
+bool TComponent::BooleanOf(const TComponent& self, std::string_view name, const TPropValue& value) {
+  if (value.kind != TPropValue::Kind::Boolean) self.BadValue(name);
+  return value.boolean;
+}
+
+namespace {
+std::vector<std::pair<std::string, TComponentFactory>>& Registry() {
+  static std::vector<std::pair<std::string, TComponentFactory>> registry;
+  return registry;
+}
+}  // namespace
+
+void RegisterClass(std::string_view class_name, TComponentFactory factory) {
+  for (auto& [name, f] : Registry()) {
+    if (SameText(name, class_name)) {
+      f = std::move(factory);
+      return;
+    }
+  }
+  Registry().emplace_back(std::string(class_name), std::move(factory));
+}
+
+const TComponentFactory* FindClass(std::string_view class_name) {
+  for (const auto& [name, f] : Registry())
+    if (SameText(name, class_name)) return &f;
+  return nullptr;
+}

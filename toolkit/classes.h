@@ -1,0 +1,95 @@
+// Base classes of the component layer: objects, components with owners, and stored values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+  /// The class's name as the stored definition spells it ("TButton", "TForm1").
+  virtual std::string_view ClassName() const { return "TObject"; }
+};
+
+/// An event handler; Sender is the object that raised the event.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+/// One property value read from a stored definition.
+struct TPropValue {
+  enum class Kind { Integer, String, Ident, Boolean, Set, List, Nil };
+  Kind kind = Kind::Nil;
+  std::int64_t integer = 0;
+  bool boolean = false;
+  std::string text;                 // String and Ident
+  std::vector<std::string> names;   // Set
+  std::vector<TPropValue> items;    // List
+};
+
+/// A component: named, and owned by another component that frees it.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  /// Frees every owned component, the one created last first, then leaves the owner's list.
+  ~TComponent() override;
+  std::string_view ClassName() const override { return "TComponent"; }
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  /// Applies one stored property. Throws EReadError for a property this class does not have
+  /// or a value of the wrong kind.
+  virtual void SetProperty(std::string_view name, const TPropValue& value);
+  /// Binds a stored event (OnClick, OnCreate, ...) to its handler. Throws EReadError for an
+  /// event this class does not have.
+  virtual void SetEvent(std::string_view name, TNotifyEvent handler);
+  /// Called once the whole definition has been read.
+  virtual void Loaded() {}
+
+  /// Points the published field named `name` at `component` (the stored definition binds each
+  /// created control to the field that bears its name). False when there is no such field;
+  /// EReadError when the field is of another class.
+  virtual bool BindField(std::string_view name, TComponent* component) {
+    return (void)name, (void)component, false;
+  }
+  /// The published handler of this class named `name`, bound to this object; empty if none.
+  virtual TNotifyEvent MethodAddress(std::string_view name) { return (void)name, TNotifyEvent{}; }
+
+ protected:
+  [[noreturn]] void UnknownProperty(std::string_view name) const;
+  [[noreturn]] void BadValue(std::string_view name) const;
+  static std::int64_t IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value);
+  static const std::string& TextOf(const TComponent& self, std::string_view name, const TPropValue& value);
+  static const std::string& IdentOf(const TComponent& self, std::string_view name, const TPropValue& value);
+  /// Binds `field` to `component` if the class fits; for BindField overrides.
+  template <class T>
+  static bool BindAs(T*& field, TComponent* component, std::string_view name) {
+    field = dynamic_cast<T*>(component);
+    if (field == nullptr) FieldClassMismatch(name);
+    return true;
+  }
+  [[noreturn]] static void FieldClassMismatch(std::string_view name);
+  static bool BooleanOf(const TComponent& self, std::string_view name, const TPropValue& value);
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+  std::string name_;
+};
+
+/// Makes a component of a class named in a stored definition.
+using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
+
+/// Registers a class that stored definitions may name. Registering a name twice replaces it.
+void RegisterClass(std::string_view class_name, TComponentFactory factory);
+/// The factory of a registered class (names compared without regard to case), or nullptr.
+const TComponentFactory* FindClass(std::string_view class_name);

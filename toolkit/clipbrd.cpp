@@ -1,0 +1,20 @@
+// The clipboard object.
+#include "clipbrd.h"
+
+#include "widgetset.h"
+
+namespace {
+TClipboard* g_clipboard = nullptr;
+}
+
+void TClipboard::SetAsText(const std::string& utf8) { WidgetSet().ClipboardSetText(utf8); }
+
+TClipboard* Clipboard() {
+  if (g_clipboard == nullptr) g_clipboard = new TClipboard;
+  return g_clipboard;
+}
+
+void FreeClipboard() {
+  delete g_clipboard;
+  g_clipboard = nullptr;
+}

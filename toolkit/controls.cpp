@@ -1,0 +1,199 @@
+// Controls: placement, texts and native handles.
+#include "controls.h"
+
+#include <algorithm>
+
+#include "forms.h"
+#include "sysutils.h"
+
+namespace {
+TAlign AlignFromIdent(std::string_view ident, bool& ok) {
+  ok = true;
+  if (ident == "alNone") return TAlign::None;
+  if (ident == "alTop") return TAlign::Top;
+  if (ident == "alBottom") return TAlign::Bottom;
+  if (ident == "alLeft") return TAlign::Left;
+  if (ident == "alRight") return TAlign::Right;
+  if (ident == "alClient") return TAlign::Client;
+  ok = false;
+  return TAlign::None;
+}
+}  // namespace
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  DestroyHandle();
+  SetParent(nullptr);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent_ != nullptr) {
+    DestroyHandle();
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
+
+TForm* TControl::ParentForm() {
+  TControl* c = this;
+  while (c->parent_ != nullptr) c = c->parent_;
+  return dynamic_cast<TForm*>(c);
+}
+
+void TControl::SetBounds(const TRect& bounds) {
+  bounds_ = bounds;
+  placed_ = bounds;
+  if (parent_ != nullptr && parent_->HandleAllocated()) parent_->AlignControls();
+  else if (handle_) handle_->SetBounds(placed_);
+}
+
+std::string TControl::Text() const { return handle_ ? handle_->GetText() : text_; }
+
+void TControl::SetText(const std::string& text) {
+  if (handle_) {
+    handle_->SetText(text);
+  } else {
+    text_ = text;
+  }
+}
+
+TSize TControl::LayoutSize() const {
+  TSize size{bounds_.Width, bounds_.Height};
+  if (auto_size_ && handle_) size.Height = handle_->PreferredSize().Height;
+  return size;
+}
+
+void TControl::HandleNeeded() {
+  if (handle_) return;
+  if (parent_ != nullptr) parent_->HandleNeeded();
+  if (handle_) return;  // the parent made ours with its own
+  handle_ = WidgetSet().CreateHandle(*this, parent_ != nullptr ? parent_->Handle() : nullptr);
+  InitializeHandle();
+  CreateChildHandles();
+}
+
+void TControl::InitializeHandle() {
+  handle_->SetText(text_);
+  WipeString(text_);  // the native control holds the text from now on
+  handle_->SetBounds(placed_);
+  handle_->SetVisible(visible_ && parent_ != nullptr);
+}
+
+void TControl::DestroyHandle() {
+  if (!handle_) return;
+  text_ = handle_->GetText();
+  handle_.reset();
+}
+
+void TControl::SetProperty(std::string_view name, const TPropValue& value) {
+  if (name == "Left") {
+    bounds_.Left = static_cast<int>(IntegerOf(*this, name, value));
+  } else if (name == "Top") {
+    bounds_.Top = static_cast<int>(IntegerOf(*this, name, value));
+  } else if (name == "Width") {
+    bounds_.Width = static_cast<int>(IntegerOf(*this, name, value));
+  } else if (name == "Height") {
+    bounds_.Height = static_cast<int>(IntegerOf(*this, name, value));
+  } else if (name == "Align") {
+    bool ok = false;
+    align_ = AlignFromIdent(IdentOf(*this, name, value), ok);
+    if (!ok) BadValue(name);
+  } else if (name == "Caption" || name == "Text") {
+    SetText(TextOf(*this, name, value));
+  } else if (name == "AutoSize") {
+    auto_size_ = BooleanOf(*this, name, value);
+  } else if (name == "Visible") {
+    visible_ = BooleanOf(*this, name, value);
+  } else if (name == "Enabled") {
+    enabled_ = BooleanOf(*this, name, value);
+  } else if (name == "ParentColor") {
+    parent_color_ = BooleanOf(*this, name, value);
+  } else {
+    TComponent::SetProperty(name, value);
+    return;
+  }
+  placed_ = bounds_;
+}
+
+void TControl::SetEvent(std::string_view name, TNotifyEvent handler) {
+  if (name == "OnClick") on_click_ = std::move(handler);
+  else TComponent::SetEvent(name, std::move(handler));
+}
+
+void TControl::Click() {
+  if (on_click_) on_click_(this);
+}
+
+void TControl::WSClicked() {
+  Application->Dispatch([this] { Click(); });
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // Native children go before the native parent, and none of them may reach back into this
+  // object once it is gone.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    (*it)->DestroyHandle();
+    (*it)->parent_ = nullptr;
+  }
+  controls_.clear();
+  DestroyHandle();
+}
+
+void TWinControl::SetProperty(std::string_view name, const TPropValue& value) {
+  if (name == "TabOrder") {
+    tab_order_ = static_cast<int>(IntegerOf(*this, name, value));
+  } else if (name == "TabStop") {
+    tab_stop_ = BooleanOf(*this, name, value);
+  } else {
+    TControl::SetProperty(name, value);
+  }
+}
+
+void TWinControl::CreateChildHandles() {
+  for (TControl* child : controls_) child->HandleNeeded();
+  AlignControls();
+}
+
+void TWinControl::AlignControls() {
+  if (!HandleAllocated()) return;
+  std::vector<layout::DockItem> items;
+  for (TControl* child : controls_) items.push_back({child->Align(), child->DesignBounds(), child->LayoutSize()});
+  const TRect area{0, 0, Width(), Height()};
+  const auto placed = layout::DockChildren(area, items);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    TControl* child = controls_[i];
+    child->placed_ = placed[i];
+    if (child->HandleAllocated()) child->Handle()->SetBounds(placed[i]);
+    if (auto* container = dynamic_cast<TWinControl*>(child)) container->AlignControls();
+  }
+}
+
+bool TWinControl::Focused() {
+  TForm* form = ParentForm();
+  return form != nullptr && form->FocusedControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  HandleNeeded();
+  Handle()->SetFocus();
+  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+}
+
+void TWinControl::WSFocused(int item) {
+  (void)item;
+  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+}
+
+bool TWinControl::WSKey(TKey key, TShiftState shift, bool down) {
+  TForm* form = ParentForm();
+  if (form == nullptr) return false;
+  bool handled = false;
+  Application->Dispatch([&] { handled = form->KeyFrom(*this, key, shift, down); });
+  return handled;
+}

@@ -1,0 +1,83 @@
+// The radio group.
+#include "extctrls.h"
+
+#include "forms.h"
+#include "sysutils.h"
+
+TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) {}
+
+int TRadioGroup::ItemIndex() const { return HandleAllocated() ? Handle()->GetItemIndex() : item_index_; }
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  item_index_ = index;
+  if (HandleAllocated()) Handle()->SetItemIndex(index);
+}
+
+void TRadioGroup::SetFocus() {
+  HandleNeeded();
+  Handle()->FocusItem(ItemIndex());
+  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+}
+
+void TRadioGroup::InitializeHandle() {
+  TWinControl::InitializeHandle();
+  Handle()->SetItems(items_);
+  Handle()->SetItemIndex(item_index_);
+}
+
+void TRadioGroup::AlignControls() {
+  if (!HandleAllocated()) return;
+  std::vector<TSize> natural;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) natural.push_back(Handle()->ItemPreferredSize(i));
+  const auto cells = layout::SpreadRows(Handle()->ClientRect(), child_sizing_.LeftRightSpacing,
+                                        child_sizing_.TopBottomSpacing, natural);
+  for (int i = 0; i < static_cast<int>(cells.size()); ++i) Handle()->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
+}
+
+void TRadioGroup::Loaded() {
+  if (item_index_ < -1 || item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;
+}
+
+void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
+  auto integer = [&] { return static_cast<int>(IntegerOf(*this, name, value)); };
+  auto ident = [&]() -> const std::string& { return IdentOf(*this, name, value); };
+  if (name == "Items.Strings") {
+    if (value.kind != TPropValue::Kind::List) BadValue(name);
+    items_.clear();
+    for (const auto& item : value.items) items_.push_back(TextOf(*this, name, item));
+    if (item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;
+  } else if (name == "ItemIndex") {
+    // Stored before or after the items; checked once loading ends.
+    item_index_ = integer();
+  } else if (name == "Columns") {
+    columns_ = integer();
+    if (columns_ < 1) BadValue(name);
+  } else if (name == "AutoFill") {
+    auto_fill_ = BooleanOf(*this, name, value);
+    if (auto_fill_) {
+      child_sizing_.EnlargeHorizontal = "crsHomogenousChildResize";
+      child_sizing_.EnlargeVertical = "crsHomogenousChildResize";
+    }
+  } else if (name == "ChildSizing.LeftRightSpacing") {
+    child_sizing_.LeftRightSpacing = integer();
+  } else if (name == "ChildSizing.TopBottomSpacing") {
+    child_sizing_.TopBottomSpacing = integer();
+  } else if (name == "ChildSizing.EnlargeHorizontal") {
+    child_sizing_.EnlargeHorizontal = ident();
+  } else if (name == "ChildSizing.EnlargeVertical") {
+    child_sizing_.EnlargeVertical = ident();
+  } else if (name == "ChildSizing.ShrinkHorizontal") {
+    child_sizing_.ShrinkHorizontal = ident();
+  } else if (name == "ChildSizing.ShrinkVertical") {
+    child_sizing_.ShrinkVertical = ident();
+  } else if (name == "ChildSizing.Layout") {
+    child_sizing_.Layout = ident();
+  } else if (name == "ChildSizing.ControlsPerLine") {
+    child_sizing_.ControlsPerLine = integer();
+  } else if (name == "ClientHeight" || name == "ClientWidth") {
+    integer();  // the inner area follows from the group's size and the platform's frame
+  } else {
+    TWinControl::SetProperty(name, value);
+  }
+}

@@ -1,0 +1,361 @@
+// The Qt 6 widget set: native Qt widgets placed by the component layer, which also rules the
+// keyboard; QApplication::exec is the message loop.
+#include "qt_widgetset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "toolkit/extctrls.h"
+#include "toolkit/forms.h"
+#include "toolkit/stdctrls.h"
+#include "toolkit/sysutils.h"
+#include "toolkit/widgetset.h"
+
+namespace {
+
+QString ToQString(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToStdString(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  std::string result(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  std::fill(bytes.begin(), bytes.end(), '\0');  // the field's text may be a password
+  return result;
+}
+
+std::optional<TKey> KeyOf(int qt_key) {
+  switch (qt_key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return TKey::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TKey::Enter;
+    case Qt::Key_Escape:
+      return TKey::Escape;
+    case Qt::Key_Left:
+      return TKey::Left;
+    case Qt::Key_Right:
+      return TKey::Right;
+    case Qt::Key_Up:
+      return TKey::Up;
+    case Qt::Key_Down:
+      return TKey::Down;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Hands the keys the component layer rules over to it, and reports focus.
+class ControlEvents : public QObject {
+ public:
+  ControlEvents(TWinControl& control, int item) : control_(control), item_(item) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* key_event = static_cast<QKeyEvent*>(event);
+        const auto key = KeyOf(key_event->key());
+        if (!key) break;
+        const auto modifiers = key_event->modifiers();
+        TShiftState shift{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+                          modifiers.testFlag(Qt::AltModifier)};
+        if (key_event->key() == Qt::Key_Backtab) shift.Shift = true;
+        // A held key repeats as press/release pairs; only the real release counts.
+        if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
+        return control_.WSKey(*key, shift, event->type() == QEvent::KeyPress);
+      }
+      case QEvent::ShortcutOverride: {
+        // Claim our keys before any shortcut sees them.
+        auto* key_event = static_cast<QKeyEvent*>(event);
+        if (KeyOf(key_event->key())) event->accept();
+        break;
+      }
+      case QEvent::FocusIn:
+        control_.WSFocused(item_);
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TWinControl& control_;
+  int item_;
+};
+
+class QtControl : public TWSControl {
+ public:
+  explicit QtControl(QWidget* widget) : widget_(widget) {}
+  ~QtControl() override { delete widget_; }
+
+  QWidget* Widget() const { return widget_; }
+
+  void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
+  void SetText(const std::string&) override {}
+  std::string GetText() const override { return {}; }
+  void SetVisible(bool visible) override { widget_->setVisible(visible); }
+  void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+  TSize PreferredSize() const override {
+    const QSize hint = widget_->sizeHint();
+    return {hint.width(), hint.height()};
+  }
+
+  void Watch(TWinControl& control, QWidget* widget, int item = -1) {
+    filters_.push_back(std::make_unique<ControlEvents>(control, item));
+    widget->installEventFilter(filters_.back().get());
+  }
+
+ protected:
+  QWidget* widget_;
+
+ private:
+  std::vector<std::unique_ptr<ControlEvents>> filters_;
+};
+
+// The main window: a plain top-level widget of fixed size whose close request goes to the layer.
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(TForm& form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The window itself stays; closing the main form ends the loop, and shutdown frees it.
+    event->ignore();
+    form_.WSCloseRequested();
+  }
+
+ private:
+  TForm& form_;
+};
+
+class QtForm : public QtControl {
+ public:
+  explicit QtForm(TForm& form) : QtControl(new FormWidget(form)) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (form.BorderIcons().SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (form.BorderIcons().Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (form.BorderIcons().Maximize && form.BorderStyle() == TBorderStyle::bsSizeable)
+      flags |= Qt::WindowMaximizeButtonHint;
+    widget_->setWindowFlags(flags);
+    sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
+  }
+  void SetBounds(const TRect& r) override {
+    // The client area goes exactly where the definition puts it; the frame lies outside.
+    widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    if (!sizeable_) widget_->setFixedSize(r.Width, r.Height);
+  }
+  void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
+  void SetFocus() override {
+    widget_->activateWindow();
+    widget_->raise();
+  }
+
+ private:
+  bool sizeable_ = false;
+};
+
+class QtButton : public QtControl {
+ public:
+  explicit QtButton(TButton& button, QWidget* parent) : QtControl(new QPushButton(parent)) {
+    auto* push = static_cast<QPushButton*>(widget_);
+    push->setAutoDefault(false);
+    QObject::connect(push, &QPushButton::clicked, [&button] { button.WSClicked(); });
+    Watch(button, push);
+  }
+  void SetText(const std::string& text) override { static_cast<QPushButton*>(widget_)->setText(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(static_cast<QPushButton*>(widget_)->text()); }
+};
+
+class QtEdit : public QtControl {
+ public:
+  explicit QtEdit(TEdit& edit, QWidget* parent) : QtControl(new QLineEdit(parent)) { Watch(edit, widget_); }
+  QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_); }
+  void SetText(const std::string& text) override { Line()->setText(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(Line()->text()); }
+  void SetSelection(int start, int length) override {
+    if (length <= 0) {
+      Line()->deselect();
+      Line()->setCursorPosition(start);
+    } else {
+      Line()->setSelection(start, length);
+    }
+  }
+  int SelStart() const override {
+    return Line()->hasSelectedText() ? Line()->selectionStart() : Line()->cursorPosition();
+  }
+  int SelLength() const override { return Line()->hasSelectedText() ? Line()->selectionLength() : 0; }
+};
+
+class QtCheckBox : public QtControl {
+ public:
+  explicit QtCheckBox(TCheckBox& box, QWidget* parent) : QtControl(new QCheckBox(parent)) { Watch(box, widget_); }
+  QCheckBox* Box() const { return static_cast<QCheckBox*>(widget_); }
+  void SetText(const std::string& text) override { Box()->setText(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(Box()->text()); }
+  bool GetChecked() const override { return Box()->isChecked(); }
+  void SetChecked(bool checked) override { Box()->setChecked(checked); }
+};
+
+class QtLabel : public QtControl {
+ public:
+  explicit QtLabel(QWidget* parent) : QtControl(new QLabel(parent)) {
+    auto* label = static_cast<QLabel*>(widget_);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAutoFillBackground(false);  // no colour of its own: the window shows through
+  }
+  void SetText(const std::string& text) override { static_cast<QLabel*>(widget_)->setText(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(static_cast<QLabel*>(widget_)->text()); }
+};
+
+class QtRadioGroup : public QtControl {
+ public:
+  explicit QtRadioGroup(TRadioGroup& group, QWidget* parent) : QtControl(new QGroupBox(parent)), group_(group) {}
+  QGroupBox* Box() const { return static_cast<QGroupBox*>(widget_); }
+  QRadioButton* Item(int index) const {
+    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : nullptr;
+  }
+
+  void SetText(const std::string& text) override { Box()->setTitle(ToQString(text)); }
+  std::string GetText() const override { return ToStdString(Box()->title()); }
+  TRect ClientRect() const override {
+    Box()->ensurePolished();
+    const QRect inner = Box()->contentsRect();
+    return {inner.x(), inner.y(), inner.width(), inner.height()};
+  }
+  void SetItems(const std::vector<std::string>& items) override {
+    for (auto* item : items_) delete item;
+    items_.clear();
+    for (const auto& text : items) {
+      auto* item = new QRadioButton(ToQString(text), Box());
+      Watch(group_, item, static_cast<int>(items_.size()));
+      item->show();
+      items_.push_back(item);
+    }
+  }
+  int GetItemIndex() const override {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i]->isChecked()) return static_cast<int>(i);
+    return -1;
+  }
+  void SetItemIndex(int index) override {
+    if (QRadioButton* item = Item(index)) {
+      item->setChecked(true);
+    } else if (QRadioButton* checked = Item(GetItemIndex())) {
+      // An exclusive radio button cannot be unchecked directly.
+      checked->setAutoExclusive(false);
+      checked->setChecked(false);
+      checked->setAutoExclusive(true);
+    }
+  }
+  TSize ItemPreferredSize(int index) const override {
+    const QSize hint = Item(index) ? Item(index)->sizeHint() : QSize();
+    return {hint.width(), hint.height()};
+  }
+  void SetItemBounds(int index, const TRect& r) override {
+    if (QRadioButton* item = Item(index)) item->setGeometry(r.Left, r.Top, r.Width, r.Height);
+  }
+  void FocusItem(int index) override {
+    if (QRadioButton* item = Item(index < 0 ? 0 : index)) item->setFocus(Qt::OtherFocusReason);
+  }
+
+ private:
+  TRadioGroup& group_;
+  std::vector<QRadioButton*> items_;
+};
+
+class QtWidgetSet : public TWidgetSet {
+ public:
+  ~QtWidgetSet() override { app_.reset(); }
+
+  void AppInit(const std::string& title) override {
+    if (QApplication::instance() != nullptr) return;
+    // Qt takes its start-up options from argv; the program passes only a name, never the
+    // command line it was given.
+    program_name_ = title.empty() ? std::string("kvirlind") : title;
+    argv_[0] = program_name_.data();
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  void AppRun() override { QApplication::exec(); }
+  void AppTerminate() override { QCoreApplication::quit(); }
+
+  bool ErrorBox(const std::string& caption, const std::string& text) override {
+    QString shown = ToQString(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // each carriage return starts a line
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+  }
+
+  std::string ProgramFileName() const override {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("kvirlind") : path.string();
+  }
+
+  std::unique_ptr<TWSControl> CreateHandle(TControl& control, TWSControl* parent) override {
+    QWidget* parent_widget = parent != nullptr ? static_cast<QtControl*>(parent)->Widget() : nullptr;
+    if (auto* form = dynamic_cast<TForm*>(&control)) return std::make_unique<QtForm>(*form);
+    if (auto* button = dynamic_cast<TButton*>(&control)) return std::make_unique<QtButton>(*button, parent_widget);
+    if (auto* edit = dynamic_cast<TEdit*>(&control)) return std::make_unique<QtEdit>(*edit, parent_widget);
+    if (auto* box = dynamic_cast<TCheckBox*>(&control)) return std::make_unique<QtCheckBox>(*box, parent_widget);
+    if (auto* group = dynamic_cast<TRadioGroup*>(&control)) return std::make_unique<QtRadioGroup>(*group, parent_widget);
+    if (dynamic_cast<TLabel*>(&control) != nullptr) return std::make_unique<QtLabel>(parent_widget);
+    throw EOSError("The Qt widget set has no control for class " + std::string(control.ClassName()));
+  }
+
+  void ClipboardSetText(const std::string& utf8) override {
+    auto* mime = new QMimeData;
+    mime->setText(ToQString(utf8));
+    // Asks clipboard managers and history tools to neither keep nor show the text.
+    mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+  }
+
+ private:
+  std::string program_name_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+}  // namespace
+
+std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<QtWidgetSet>(); }
+
+QWidget* QtWidget(const TControl& control) {
+  auto* native = dynamic_cast<QtControl*>(control.Handle());
+  return native != nullptr ? native->Widget() : nullptr;
+}
+
+QRadioButton* QtRadioItem(const TRadioGroup& group, int index) {
+  auto* native = dynamic_cast<QtRadioGroup*>(group.Handle());
+  return native != nullptr ? native->Item(index) : nullptr;
+}

@@ -1,0 +1,41 @@
+// The process-wide resource list.
+#include "resources.h"
+
+#include <algorithm>
+
+namespace {
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+void TLResourceList::Add(std::string_view name, std::string_view value_type,
+                         std::span<const std::string_view> values) {
+  if (values.empty()) return;
+  TLResource entry;
+  entry.Name = name;
+  entry.ValueType.reserve(value_type.size());
+  for (char c : value_type) entry.ValueType.push_back(UpperAscii(c));
+  std::size_t total = 0;
+  for (auto piece : values) total += piece.size();
+  entry.Value.reserve(total);
+  for (auto piece : values) entry.Value.append(piece);
+  entries_.push_back(std::move(entry));
+}
+
+const TLResource* TLResourceList::Find(std::string_view name) const {
+  for (const auto& entry : entries_)
+    if (SameText(entry.Name, name)) return &entry;
+  return nullptr;
+}
+
+TLResourceList& LazarusResources() {
+  // Built on first use so that registrations made during static initialisation of any
+  // translation unit find it ready; never destroyed, as entries live until the process ends.
+  static auto* list = new TLResourceList;
+  return *list;
+}

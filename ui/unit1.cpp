@@ -1,0 +1,70 @@
+// The main window: its stored definition, its registration and its two handlers.
+#include "unit1.h"
+
+#include <string>
+
+#include "gen/copy_step.h"
+#include "gen/password.h"
+#include "gen/random.h"
+#include "toolkit/form_stream.h"
+#include "toolkit/resources.h"
+#include "toolkit/sysutils.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The readable definition (ui/unit1.lfm, with the maker's address filled in at configure time),
+// encoded into the binary stream while compiling.
+constexpr std::string_view kDefinitionText =
+#include "unit1_lfm.inc"
+    ;
+constexpr std::size_t kDefinitionSize = formstream::EncodeText(kDefinitionText).size();
+constexpr auto kDefinition = formstream::EncodedArray<kDefinitionSize>(kDefinitionText);
+
+#ifdef KVIRLIND_BROKEN_DEFINITION
+// Test builds only: the definition is registered cut short, so that the window cannot be read.
+constexpr std::size_t kRegisteredSize = kDefinitionSize / 2;
+#else
+constexpr std::size_t kRegisteredSize = kDefinitionSize;
+#endif
+
+// Registers the definition while the program starts, before the main program runs.
+const bool kRegistered = [] {
+  LazarusResources().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kRegisteredSize)});
+  return true;
+}();
+
+}  // namespace
+
+std::string_view Form1Definition() { return {kDefinition.data(), kDefinition.size()}; }
+
+bool TForm1::BindField(std::string_view name, TComponent* component) {
+  if (name == "Button1") return BindAs(Button1, component, name);
+  if (name == "CheckBox1") return BindAs(CheckBox1, component, name);
+  if (name == "Edit1") return BindAs(Edit1, component, name);
+  if (name == "Label1") return BindAs(Label1, component, name);
+  if (name == "RadioGroup1") return BindAs(RadioGroup1, component, name);
+  return false;
+}
+
+TNotifyEvent TForm1::MethodAddress(std::string_view name) {
+  if (name == "Button1Click") return [this](TObject* Sender) { Button1Click(Sender); };
+  if (name == "FormCreate") return [this](TObject* Sender) { FormCreate(Sender); };
+  return {};
+}
+
+void TForm1::FormCreate(TObject* Sender) {
+  (void)Sender;
+  Randomize();
+}
+
+void TForm1::Button1Click(TObject* Sender) {
+  (void)Sender;
+  std::string S;
+  TWipeOnExit wipe(S);
+  const int NUM = PasswordLength(RadioGroup1->ItemIndex());
+  AppendPasswordCharacters(S, NUM);
+  Edit1->SetText(S);
+  CopyIfChecked(*CheckBox1, *Edit1);
+}

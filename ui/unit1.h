@@ -1,0 +1,38 @@
+// The main window: the length choice, the copy box, the generate button, the password field
+// and the maker's address, all read from the window's stored definition.
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/extctrls.h"
+#include "toolkit/forms.h"
+#include "toolkit/stdctrls.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner) : TForm(owner) {}
+  std::string_view ClassName() const override { return "TForm1"; }
+
+  // Published fields, bound by name when the definition is read.
+  TButton* Button1 = nullptr;
+  TCheckBox* CheckBox1 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TRadioGroup* RadioGroup1 = nullptr;
+
+  // Published handlers, bound by name when the definition is read.
+  /// Generates a password of the chosen length range into Edit1 and, when CheckBox1 is ticked,
+  /// selects it and copies it to the clipboard.
+  void Button1Click(TObject* Sender);
+  /// Prepares the random source.
+  void FormCreate(TObject* Sender);
+
+  bool BindField(std::string_view name, TComponent* component) override;
+  TNotifyEvent MethodAddress(std::string_view name) override;
+};
+
+/// The one main window, set by Application.CreateForm.
+extern TForm1* Form1;
+
+/// The window's stored definition as registered under "TForm1"/"FORMDATA".
+std::string_view Form1Definition();
