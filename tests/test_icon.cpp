@@ -1,0 +1,332 @@
+// TIcon reading .ico data, and the layout of the program's own icon file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics.h"
+#include "resources.h"
+#include "sysutils.h"
+
+namespace {
+
+static constexpr std::string_view kMainIconPieces[] = {
+#include "mainicon_data.inc"
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string IcoPath() { return std::string(KVIRLIND_SOURCE_DIR) + "/app/kvirlind.ico"; }
+
+std::uint32_t U16(std::string_view d, std::size_t at) {
+  return static_cast<std::uint8_t>(d.at(at)) | static_cast<std::uint8_t>(d.at(at + 1)) << 8;
+}
+std::uint32_t U32(std::string_view d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
+std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(d.at(at + i));
+  return v;
+}
+
+std::uint32_t Crc32(std::string_view data) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+struct Expected {
+  int size;
+  bool png;
+  std::size_t bytes;
+};
+// The program icon: the largest size as PNG, the others as 32-bit BMP icon images.
+const Expected kExpected[] = {{256, true, 37346}, {128, false, 67624}, {64, false, 16936},
+                              {48, false, 9640},  {32, false, 4264},   {16, false, 1128}};
+
+class ProgramIcon : public ::testing::Test {
+ protected:
+  void SetUp() override { file_ = ReadFile(IcoPath()); }
+  std::string file_;
+};
+
+TEST_F(ProgramIcon, LoadsSixImagesLargestFirst) {
+  TIcon icon;
+  icon.LoadFromBytes(file_);
+  ASSERT_EQ(icon.Images().size(), std::size(kExpected));
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+    SCOPED_TRACE("image " + std::to_string(i + 1));
+    const TIconImage& im = icon.Images()[i];
+    EXPECT_EQ(im.Width, kExpected[i].size);
+    EXPECT_EQ(im.Height, kExpected[i].size);
+    EXPECT_EQ(im.IsPng, kExpected[i].png);
+    EXPECT_EQ(im.Data.size(), kExpected[i].bytes);
+    // The bytes exactly as stored at the directory's offset.
+    EXPECT_EQ(im.Data, file_.substr(U32(file_, 6 + 16 * i + 12), U32(file_, 6 + 16 * i + 8)));
+  }
+}
+
+TEST_F(ProgramIcon, DirectoryAndImagesAreContiguous) {
+  EXPECT_EQ(file_.size(), 137040u);
+  EXPECT_EQ(U16(file_, 0), 0u);
+  EXPECT_EQ(U16(file_, 2), 1u);
+  ASSERT_EQ(U16(file_, 4), 6u);
+  std::uint32_t next = 6 + 16 * 6;
+  EXPECT_EQ(next, 102u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i + 1));
+    const std::size_t e = 6 + 16 * i;
+    const int dim = kExpected[i].size == 256 ? 0 : kExpected[i].size;
+    EXPECT_EQ(static_cast<std::uint8_t>(file_[e]), dim);
+    EXPECT_EQ(static_cast<std::uint8_t>(file_[e + 1]), dim);
+    EXPECT_EQ(file_[e + 2], 0);  // colour count
+    EXPECT_EQ(file_[e + 3], 0);  // reserved
+    EXPECT_EQ(U16(file_, e + 4), 1u);
+    EXPECT_EQ(U16(file_, e + 6), 32u);
+    EXPECT_EQ(U32(file_, e + 8), kExpected[i].bytes);
+    EXPECT_EQ(U32(file_, e + 12), next);
+    next += U32(file_, e + 8);
+  }
+  EXPECT_EQ(next, file_.size());
+}
+
+TEST_F(ProgramIcon, PngHasOnlyHeaderDataAndEndChunks) {
+  const std::string png = file_.substr(U32(file_, 6 + 12), U32(file_, 6 + 8));
+  ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
+  std::vector<std::string> types;
+  std::size_t at = 8;
+  while (at < png.size()) {
+    ASSERT_LE(at + 12, png.size());
+    const std::uint32_t length = U32BigEndian(png, at);
+    ASSERT_LE(at + 12 + length, png.size());
+    const std::string type = png.substr(at + 4, 4);
+    EXPECT_EQ(U32BigEndian(png, at + 8 + length), Crc32(std::string_view(png).substr(at + 4, 4 + length)))
+        << "CRC of chunk " << types.size() + 1 << " (" << type << ")";
+    if (type == "IHDR") {
+      ASSERT_EQ(length, 13u);
+      EXPECT_EQ(U32BigEndian(png, at + 8), 256u);
+      EXPECT_EQ(U32BigEndian(png, at + 12), 256u);
+      EXPECT_EQ(png[at + 16], 8);   // bit depth
+      EXPECT_EQ(png[at + 17], 6);   // RGBA
+      EXPECT_EQ(png[at + 18], 0);   // deflate
+      EXPECT_EQ(png[at + 19], 0);   // adaptive filtering
+      EXPECT_EQ(png[at + 20], 0);   // not interlaced
+    }
+    types.push_back(type);
+    at += 12 + length;
+  }
+  EXPECT_EQ(at, png.size());  // the last chunk ends the image
+  ASSERT_GE(types.size(), 3u);
+  EXPECT_EQ(types.front(), "IHDR");
+  EXPECT_EQ(types.back(), "IEND");
+  for (std::size_t i = 1; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], "IDAT") << "chunk " << i + 1;
+}
+
+TEST_F(ProgramIcon, BitmapMasksAreSetExactlyWhereAlphaIsZero) {
+  for (std::size_t i = 1; i < 6; ++i) {
+    const int s = kExpected[i].size;
+    SCOPED_TRACE(std::to_string(s) + " px");
+    const std::string bmp = file_.substr(U32(file_, 6 + 16 * i + 12), U32(file_, 6 + 16 * i + 8));
+    EXPECT_EQ(U32(bmp, 0), 40u);
+    EXPECT_EQ(U32(bmp, 4), static_cast<std::uint32_t>(s));
+    EXPECT_EQ(U32(bmp, 8), static_cast<std::uint32_t>(2 * s));
+    EXPECT_EQ(U16(bmp, 12), 1u);
+    EXPECT_EQ(U16(bmp, 14), 32u);
+    for (std::size_t at = 16; at < 40; at += 4) EXPECT_EQ(U32(bmp, at), 0u) << "header offset " << at;
+    const std::size_t mask_stride = (s + 31) / 32 * 4;
+    ASSERT_EQ(bmp.size(), 40 + 4u * s * s + mask_stride * s);
+    int transparent = 0, opaque = 0;
+    for (int row = 0; row < s; ++row) {
+      for (int x = 0; x < s; ++x) {
+        const auto alpha = static_cast<std::uint8_t>(bmp[40 + 4 * (row * s + x) + 3]);
+        const auto mask = static_cast<std::uint8_t>(bmp[40 + 4 * s * s + row * mask_stride + x / 8]);
+        const bool bit = (mask >> (7 - x % 8)) & 1;
+        ASSERT_EQ(bit, alpha == 0) << "row " << row << " column " << x;
+        transparent += alpha == 0;
+        opaque += alpha == 255;
+      }
+    }
+    // A real picture: both see-through surroundings and solid drawing.
+    EXPECT_GT(transparent, s * s / 10);
+    EXPECT_GT(opaque, s * s / 3);
+  }
+}
+
+TEST_F(ProgramIcon, EmbeddedPiecesJoinToTheIconFile) {
+  std::string joined;
+  for (std::string_view piece : kMainIconPieces) {
+    EXPECT_LE(piece.size(), 2600u);
+    joined.append(piece);
+  }
+  for (std::size_t i = 0; i + 1 < std::size(kMainIconPieces); ++i)
+    EXPECT_GE(kMainIconPieces[i].size(), 1300u) << "piece " << i;
+  EXPECT_TRUE(joined == file_) << "the pieces give " << joined.size() << " bytes";
+}
+
+TEST_F(ProgramIcon, EveryTruncationIsRejected) {
+  // Each cut of the file leaves a directory or an image incomplete.
+  std::vector<std::size_t> cuts;
+  for (std::size_t n = 0; n <= 130; ++n) cuts.push_back(n);
+  for (std::size_t n = 131; n < file_.size(); n += 997) cuts.push_back(n);
+  cuts.push_back(file_.size() - 1);
+  for (std::size_t n : cuts) {
+    TIcon icon;
+    EXPECT_THROW(icon.LoadFromBytes(std::string_view(file_).substr(0, n)), EInvalidGraphic)
+        << "cut at " << n;
+    EXPECT_TRUE(icon.Empty());
+  }
+}
+
+// ---- Malformed files --------------------------------------------------------------------
+
+void PutU16(std::string& s, std::uint32_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>(v >> 8));
+}
+void PutU32(std::string& s, std::uint32_t v) {
+  PutU16(s, v & 0xFFFF);
+  PutU16(s, v >> 16);
+}
+
+// A well-formed icon with one 2x2 32-bit image.
+std::string TinyIco() {
+  std::string bmp;
+  PutU32(bmp, 40);
+  PutU32(bmp, 2);
+  PutU32(bmp, 4);
+  PutU16(bmp, 1);
+  PutU16(bmp, 32);
+  for (int i = 0; i < 6; ++i) PutU32(bmp, 0);
+  bmp += std::string(16, '\x7F');  // 2x2 BGRA
+  bmp += std::string(8, '\0');     // mask: 2 rows of 32 bits
+  std::string ico;
+  PutU16(ico, 0);
+  PutU16(ico, 1);
+  PutU16(ico, 1);
+  ico += std::string("\x02\x02\x00\x00", 4);
+  PutU16(ico, 1);
+  PutU16(ico, 32);
+  PutU32(ico, static_cast<std::uint32_t>(bmp.size()));
+  PutU32(ico, 22);
+  return ico + bmp;
+}
+
+TEST(IconFile, TinyIconLoads) {
+  TIcon icon;
+  icon.LoadFromBytes(TinyIco());
+  ASSERT_EQ(icon.Images().size(), 1u);
+  EXPECT_EQ(icon.Images()[0].Width, 2);
+  EXPECT_FALSE(icon.Images()[0].IsPng);
+}
+
+struct Broken {
+  const char* what;
+  std::string bytes;
+  const char* message_part;
+};
+
+std::string With(std::string s, std::size_t at, std::string_view bytes) {
+  s.replace(at, bytes.size(), bytes);
+  return s;
+}
+
+TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
+  const std::string ok = TinyIco();
+  const Broken cases[] = {
+      {"truncated header", ok.substr(0, 4), "header"},
+      {"truncated directory", ok.substr(0, 6 + 10), "directory is truncated"},
+      {"zero images", With(ok, 4, std::string("\0\0", 2)), "zero images"},
+      {"cursor type", With(ok, 2, std::string("\2\0", 2)), "not an icon"},
+      {"reserved field", With(ok, 0, std::string("\1\0", 2)), "reserved"},
+      {"image past the end", ok.substr(0, ok.size() - 1), "image 1 lies past the end of the file"},
+      {"offset near 4 GiB", With(ok, 18, std::string("\xF0\xFF\xFF\xFF", 4)), "past the end"},
+      {"size near 4 GiB", With(ok, 14, std::string("\xF0\xFF\xFF\xFF", 4)), "past the end"},
+      {"truncated bitmap header", With(ok, 14, std::string("\x20\0\0\0", 4)).substr(0, 22 + 32),
+       "truncated bitmap header"},
+      {"height not doubled", With(ok, 22 + 8, std::string("\x02\0\0\0", 4)), "bitmap size"},
+      {"bitmap without its mask", With(ok, 14, std::string("\x38\0\0\0", 4)).substr(0, 22 + 56),
+       "too short"},
+      {"bad bit count", With(ok, 22 + 14, std::string("\x40\0", 2)), "bit count"},
+      {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
+      {"PNG without IHDR",
+       With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)), "without an IHDR"},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    TIcon icon;
+    icon.LoadFromBytes(ok);
+    try {
+      icon.LoadFromBytes(c.bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_NE(e.Message().find(c.message_part), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Message().rfind("Invalid icon: ", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(icon.Images().size(), 1u) << "a failed load keeps the previous images";
+  }
+}
+
+// ---- Resources ---------------------------------------------------------------------------
+
+TEST(IconResource, AcceptsIconTypesInAnyCase) {
+  const std::string ok = TinyIco();
+  for (const char* type : {"ico", "Icon", "ICO", "ICON"}) {
+    TIcon icon;
+    icon.LoadFromResourceEntry(TLResource{"X", type, ok});
+    EXPECT_EQ(icon.Images().size(), 1u) << type;
+  }
+  for (const char* type : {"FORMDATA", "PNG", "ICONS", ""}) {
+    TIcon icon;
+    EXPECT_THROW(icon.LoadFromResourceEntry(TLResource{"X", type, ok}), EInvalidGraphic) << type;
+    EXPECT_TRUE(icon.Empty());
+  }
+}
+
+TEST(IconResource, FindsTheProgramIconByNameInAnyCase) {
+  if (LazarusResources().Find("MAINICON") == nullptr)
+    LazarusResources().Add("MAINICON", "ico", kMainIconPieces);
+  for (const char* name : {"mainicon", "MainIcon"}) {
+    TIcon icon;
+    icon.LoadFromLazarusResource(name);
+    ASSERT_EQ(icon.Images().size(), 6u) << name;
+    EXPECT_EQ(icon.Images()[0].Width, 256);
+  }
+  TIcon icon;
+  try {
+    icon.LoadFromLazarusResource("NoSuchIcon");
+    ADD_FAILURE() << "found a resource that does not exist";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Resource not found: NoSuchIcon");
+  }
+}
+
+// ---- Choosing a size -----------------------------------------------------------------------
+
+TEST(IconBestFit, PicksTheSmallestImageAtLeastAsLargeElseTheLargest) {
+  TIcon icon;
+  EXPECT_EQ(icon.BestFit(16), -1);
+  icon.LoadFromBytes(ReadFile(IcoPath()));
+  const struct {
+    int wanted;
+    int chosen_size;
+  } cases[] = {{16, 16}, {32, 32}, {20, 32}, {1, 16}, {49, 64}, {200, 256}, {256, 256}, {300, 256}};
+  for (const auto& c : cases) {
+    const int index = icon.BestFit(c.wanted);
+    ASSERT_GE(index, 0) << c.wanted;
+    EXPECT_EQ(icon.Images()[index].Width, c.chosen_size) << "for " << c.wanted << " px";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Password lengths per chosen range, the characters drawn, and the number of draws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+
+#include "gen/password.h"
+#include "gen/random.h"
+#include "toolkit/sysutils.h"
+
+namespace {
+
+constexpr std::string_view kAlphabet = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Hands out scripted words and counts the draws; a fixture resets it per test.
+class ScriptedSource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetRandomWordSourceForTesting([this]() -> std::uint32_t {
+      ++draws;
+      if (words.empty()) return fallback;
+      const auto w = words.front();
+      words.pop_front();
+      return w;
+    });
+  }
+  void TearDown() override { SetRandomWordSourceForTesting({}); }
+
+  std::deque<std::uint32_t> words;
+  std::uint32_t fallback = 0;
+  int draws = 0;
+};
+
+}  // namespace
+
+struct LengthCase {
+  int item, shortest, longest;
+};
+
+class LengthTest : public ScriptedSource, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(LengthTest, ZeroWordGivesTheShortestAndAllOnesTheLongest) {
+  const auto& c = GetParam();
+  words = {0u};
+  EXPECT_EQ(PasswordLength(c.item), c.shortest);
+  words = {0xFFFFFFFFu};
+  EXPECT_EQ(PasswordLength(c.item), c.longest);
+  EXPECT_EQ(draws, 2);  // one draw per length
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, LengthTest,
+                         ::testing::Values(LengthCase{0, 6, 8}, LengthCase{1, 8, 15}, LengthCase{2, 16, 24}),
+                         [](const auto& row) { return "item" + std::to_string(row.param.item); });
+
+TEST_F(ScriptedSource, EveryLengthOfEachRangeOccurs) {
+  SetRandomWordSourceForTesting({});
+  const std::set<int> expected[] = {{6, 7, 8}, {8, 9, 10, 11, 12, 13, 14, 15}, {16, 17, 18, 19, 20, 21, 22, 23, 24}};
+  for (int item = 0; item < 3; ++item) {
+    std::set<int> seen;
+    for (int i = 0; i < 3000; ++i) seen.insert(PasswordLength(item));
+    EXPECT_EQ(seen, expected[item]) << "item " << item;
+  }
+}
+
+TEST_F(ScriptedSource, NoRangeChosenIsAFailureNotAPassword) {
+  EXPECT_THROW(PasswordLength(-1), Exception);
+  EXPECT_THROW(PasswordLength(3), Exception);
+  EXPECT_EQ(draws, 0);
+}
+
+TEST_F(ScriptedSource, CharactersComeFromTheSixtyByPosition) {
+  // Word k * 2^32 / 60 (rounded up) selects position k: a, then the 7th ("i", g and h are
+  // absent), the 25th ("A"), the 51st ("0") and the last ("9").
+  for (std::uint64_t k : {0, 6, 24, 50, 59}) words.push_back(static_cast<std::uint32_t>((k * (1ULL << 32) + 59) / 60));
+  std::string S;
+  AppendPasswordCharacters(S, 5);
+  EXPECT_EQ(S, "aiA09");
+  EXPECT_EQ(draws, 5);
+}
+
+TEST_F(ScriptedSource, ExactlyLengthPlusOneDrawsPerPassword) {
+  words = {0xFFFFFFFFu};  // item 2 at its longest: 24 characters
+  std::string S;
+  AppendPasswordCharacters(S, PasswordLength(2));
+  EXPECT_EQ(S.size(), 24u);
+  EXPECT_EQ(draws, 25);
+}
+
+TEST_F(ScriptedSource, ASourceFailingMidwayProducesNoPassword) {
+  int left = 3;
+  SetRandomWordSourceForTesting([&]() -> std::uint32_t {
+    if (left-- == 0) throw EOSError("The secure random source gave no data");
+    return 0;
+  });
+  std::string S;
+  EXPECT_THROW(AppendPasswordCharacters(S, 8), EOSError);
+  EXPECT_LT(S.size(), 8u);
+}
+
+TEST(Password, RealDrawsUseOnlyTheSixtyAndAreAscii) {
+  std::set<char> seen;
+  for (int i = 0; i < 400; ++i) {
+    std::string S;
+    AppendPasswordCharacters(S, 24);
+    for (char c : S) {
+      ASSERT_NE(kAlphabet.find(c), std::string_view::npos) << "unexpected character " << int(c);
+      seen.insert(c);
+    }
+  }
+  // 9,600 draws reach every one of the sixty, and never g or h.
+  EXPECT_EQ(seen.size(), 60u);
+  EXPECT_EQ(seen.count('g') + seen.count('h'), 0u);
+}
