@@ -1,0 +1,277 @@
+// The stored window definition: the text encoder, the binary reader and the two agreeing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "toolkit/form_reader.h"
+#include "toolkit/form_stream.h"
+#include "toolkit/forms.h"
+#include "toolkit/resources.h"
+#include "toolkit/stdctrls.h"
+#include "toolkit/sysutils.h"
+#include "ui/unit1.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// Writes a tree back as readable text in the layout of ui/unit1.lfm. Independent of the
+// encoder: if reading the binary and writing it out gives the source text, the two agree.
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? "''"s : std::string(1, c);
+  return out + "'";
+}
+
+void WriteValue(std::ostringstream& out, const TPropValue& v, const std::string& indent) {
+  switch (v.kind) {
+    case TPropValue::Kind::Integer: out << v.integer; break;
+    case TPropValue::Kind::String: out << Quote(v.text); break;
+    case TPropValue::Kind::Ident: out << v.text; break;
+    case TPropValue::Kind::Boolean: out << (v.boolean ? "True" : "False"); break;
+    case TPropValue::Kind::Nil: out << "nil"; break;
+    case TPropValue::Kind::Set: {
+      out << "[";
+      for (std::size_t i = 0; i < v.names.size(); ++i) out << (i ? ", " : "") << v.names[i];
+      out << "]";
+      break;
+    }
+    case TPropValue::Kind::List:
+      out << "(\n";
+      for (const auto& item : v.items) {
+        out << indent << "  ";
+        WriteValue(out, item, indent + "  ");
+        out << "\n";
+      }
+      out << indent << ")";
+      break;
+  }
+}
+
+void WriteObject(std::ostringstream& out, const TStreamObject& o, const std::string& indent) {
+  out << indent << "object " << o.Name << ": " << o.ClassName << "\n";
+  for (const auto& [name, value] : o.Properties) {
+    out << indent << "  " << name << " = ";
+    WriteValue(out, value, indent + "  ");
+    out << "\n";
+  }
+  for (const auto& child : o.Children) WriteObject(out, child, indent + "  ");
+  out << indent << "end\n";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(FormText, EncodesSmallObjectByteForByte) {
+  const std::string text =
+      "object F: TF\n"
+      "  A = 5\n"
+      "  B = -200\n"
+      "  C = 70000\n"
+      "  D = 'it''s'\n"
+      "  E = [x, yz]\n"
+      "  G = (\n    'p'\n    'q'\n  )\n"
+      "  H = True\n"
+      "  I = alBottom\n"
+      "  J = 'a'#1046'b'\n"
+      "  object K: TK\n  end\n"
+      "end\n";
+  const std::string expected =
+      "TPF0"s + "\x02TF" + "\x01" "F" +
+      "\x01" "A" + "\x02\x05" +
+      "\x01" "B" + "\x03\x38\xff" +
+      "\x01" "C" + "\x04\x70\x11\x01\x00"s +
+      "\x01" "D" + "\x06\x04it's" +
+      "\x01" "E" + "\x0b\x01x\x02yz\x00"s +
+      "\x01" "G" + "\x01\x06\x01p\x06\x01q\x00"s +
+      "\x01" "H" + "\x09" +
+      "\x01" "I" + "\x07\x08" "alBottom" +
+      "\x01" "J" + "\x06\x04" "a\xd0\x96" "b" +
+      "\x00"s +                      // end of F's properties
+      "\x02TK\x01K\x00\x00"s +       // K: no properties, no children
+      "\x00"s;                       // end of F's children
+  EXPECT_EQ(formstream::EncodeText(text), expected);
+}
+
+TEST(FormText, LongStringsUseAThirtyTwoBitLength) {
+  const std::string value(300, 'x');
+  const std::string bytes = formstream::EncodeText("object F: TF\n S = '" + value + "'\nend");
+  const auto at = bytes.find("\x01S");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bytes.substr(at + 2, 5), "\x0c\x2c\x01\x00\x00"s);
+  EXPECT_EQ(ReadFormStream(bytes).Properties.at(0).second.text, value);
+}
+
+TEST(FormText, MalformedTextIsRejected) {
+  for (const char* text : {"", "object F TF end", "object F: TF\n A = \nend", "object F: TF\n A = 'x\nend",
+                           "object F: TF\n A = 1\n", "object F: TF\nend\nend", "object F: TF\n A = [x,\nend"})
+    EXPECT_THROW(formstream::EncodeText(text), std::invalid_argument) << text;
+}
+
+TEST(FormStream, ReadsValuesOfEveryKind) {
+  const std::string bytes = formstream::EncodeText(
+      "object F: TF\n A = 2147483647\n B = -1\n S = 'Квирлинд'\n E = [biSystemMenu, biMinimize]\n"
+      " L = (\n 'x'\n 7\n )\n N = False\n object C: TC\n  OnClick = Handler\n end\nend");
+  const TStreamObject root = ReadFormStream(bytes);
+  EXPECT_EQ(root.ClassName, "TF");
+  EXPECT_EQ(root.Name, "F");
+  ASSERT_EQ(root.Properties.size(), 6u);
+  EXPECT_EQ(root.Properties[0].second.integer, 2147483647);
+  EXPECT_EQ(root.Properties[1].second.integer, -1);
+  EXPECT_EQ(root.Properties[2].second.text, "Квирлинд");
+  EXPECT_EQ(root.Properties[3].second.names, (std::vector<std::string>{"biSystemMenu", "biMinimize"}));
+  ASSERT_EQ(root.Properties[4].second.items.size(), 2u);
+  EXPECT_EQ(root.Properties[4].second.items[1].integer, 7);
+  EXPECT_FALSE(root.Properties[5].second.boolean);
+  ASSERT_EQ(root.Children.size(), 1u);
+  EXPECT_EQ(root.Children[0].Properties[0].second.kind, TPropValue::Kind::Ident);
+  EXPECT_EQ(root.Children[0].Properties[0].second.text, "Handler");
+}
+
+TEST(FormStream, ReadsWideStringsAsUtf8) {
+  // "Жx" as UTF-16: 0x0416, 'x'; and a lone surrogate becomes U+FFFD.
+  const std::string bytes = "TPF0\x02TF\x01" "F" "\x01W\x12\x02\x00\x00\x00\x16\x04x\x00"
+                            "\x01V\x12\x01\x00\x00\x00\x00\xd8" "\x00\x00"s;
+  const TStreamObject root = ReadFormStream(bytes);
+  EXPECT_EQ(root.Properties.at(0).second.text, "Жx");
+  EXPECT_EQ(root.Properties.at(1).second.text, "\xef\xbf\xbd");
+}
+
+TEST(FormStream, EveryTruncationOfTheWindowDefinitionIsAReadError) {
+  const std::string_view full = Form1Definition();
+  for (std::size_t n = 0; n < full.size(); ++n)
+    EXPECT_THROW(ReadFormStream(full.substr(0, n)), EReadError) << "cut at " << n;
+  EXPECT_NO_THROW(ReadFormStream(full));
+}
+
+TEST(FormStream, MalformedStreamsSayWhatAndWhere) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"signature", "TPF1\x02TF\x01" "F\x00\x00"s, "missing \"TPF0\" signature"},
+      {"value type", "TPF0\x02TF\x01" "F\x01" "A\x63\x00\x00"s, "unsupported value type 99 at offset 11"},
+      {"trailing data", "TPF0\x02TF\x01" "F\x00\x00!"s, "data after the end of the root object at offset 11"},
+      {"string past end", "TPF0\x02TF\x01" "F\x01" "A\x06\x09" "ab"s, "unexpected end of data at offset 13"},
+      {"long string past end", "TPF0\x02TF\x01" "F\x01" "A\x0c\xff\xff\xff\xff" "ab"s, "unexpected end of data"},
+      {"wide string past end", "TPF0\x02TF\x01" "F\x01" "A\x12\xff\xff\xff\x7f" "ab"s, "text longer than the data"},
+      {"no class", "TPF0\x00\x01" "F\x00\x00"s, "object without a class name"},
+  };
+  for (const auto& r : rows) {
+    try {
+      ReadFormStream(r.bytes);
+      ADD_FAILURE() << r.name << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(r.message), std::string::npos) << r.name << ": " << e.Message();
+    }
+  }
+}
+
+TEST(FormStream, DeepNestingIsRefusedNotFollowed) {
+  std::string bytes = "TPF0";
+  for (int i = 0; i < 10000; ++i) bytes += "\x02TF\x01" "F\x00"s;
+  EXPECT_THROW(ReadFormStream(bytes), EReadError);
+  std::string lists = "TPF0\x02TF\x01" "F\x01" "A"s + std::string(10000, '\x01');
+  EXPECT_THROW(ReadFormStream(lists), EReadError);
+}
+
+TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
+  std::string source = ReadFile(KVIRLIND_SOURCE_DIR "/ui/unit1.lfm");
+  ASSERT_FALSE(source.empty());
+  const std::string placeholder = "@KVIRLIND_MAKER_URL@";
+  source.replace(source.find(placeholder), placeholder.size(), KVIRLIND_MAKER_URL);
+  std::ostringstream written;
+  WriteObject(written, ReadFormStream(Form1Definition()), "");
+  EXPECT_EQ(written.str(), source);
+}
+
+TEST(WindowDefinition, IsRegisteredInOnePieceUnderItsClassName) {
+  for (const char* name : {"TForm1", "tform1", "TFORM1"}) {
+    const TLResource* entry = LazarusResources().Find(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->ValueType, "FORMDATA");
+    EXPECT_EQ(entry->Value, Form1Definition());
+  }
+}
+
+// Loading a tree into a form: what binds, and what a broken definition reports.
+class LoadTest : public ::testing::Test {
+ protected:
+  void TearDown() override { delete form; }
+  void Load(const std::string& text) {
+    form = new TForm1(nullptr);
+    LoadComponentTree(*form, ReadFormStream(formstream::EncodeText(text)));
+  }
+  TForm1* form = nullptr;
+};
+
+TEST_F(LoadTest, TheWindowDefinitionBindsFieldsEventsAndOrder) {
+  form = new TForm1(nullptr);
+  LoadComponentTree(*form, ReadFormStream(Form1Definition()));
+  ASSERT_EQ(form->ControlCount(), 5);
+  const char* order[] = {"Label1", "Edit1", "Button1", "CheckBox1", "RadioGroup1"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(form->Controls(i)->Name(), order[i]);
+  EXPECT_EQ(form->Name(), "Form1");
+  EXPECT_EQ(form->Label1, form->Controls(0));
+  EXPECT_EQ(form->Edit1, form->Controls(1));
+  EXPECT_EQ(form->Button1, form->Controls(2));
+  EXPECT_EQ(form->CheckBox1, form->Controls(3));
+  EXPECT_EQ(form->RadioGroup1, form->Controls(4));
+  EXPECT_EQ(form->DesignBounds(), (TRect{361, 236, 359, 221}));
+  EXPECT_EQ(form->Caption(), "Квирлинд");
+  EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsSingle);
+  EXPECT_TRUE(form->BorderIcons().SystemMenu && form->BorderIcons().Minimize);
+  EXPECT_FALSE(form->BorderIcons().Maximize || form->BorderIcons().Help);
+  EXPECT_NE(form->LCLVersion(), "0.9.28.2");  // replaced once loading ends
+  EXPECT_EQ(form->Edit1->Text(), "[Тут будет Ваш пароль]");
+  EXPECT_EQ(form->Edit1->EchoMode(), TEchoMode::emNormal);
+  EXPECT_FALSE(form->CheckBox1->Checked());
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(form->RadioGroup1->Items(),
+            (std::vector<std::string>{"от 6 до 8 символов", "от 8 до 15 символов", "от 16 до 24 символов"}));
+  EXPECT_EQ(form->RadioGroup1->ChildSizing().LeftRightSpacing, 6);
+  EXPECT_EQ(form->RadioGroup1->ChildSizing().TopBottomSpacing, 6);
+  EXPECT_EQ(form->Label1->Caption(), KVIRLIND_MAKER_URL);
+  const auto stops = form->TabStops();
+  ASSERT_EQ(stops.size(), 4u);
+  EXPECT_EQ(stops[0], form->Edit1);
+  EXPECT_EQ(stops[1], form->Button1);
+  EXPECT_EQ(stops[2], form->CheckBox1);
+  EXPECT_EQ(stops[3], form->RadioGroup1);
+}
+
+TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"root class", "object Form1: TForm2\nend", "does not match"},
+      {"unknown class", "object Form1: TForm1\n object X: TGizmo\n end\nend", "Class \"TGizmo\" not found"},
+      {"unknown property", "object Form1: TForm1\n Colour = 5\nend", "Unknown property"},
+      {"wrong value kind", "object Form1: TForm1\n Left = 'x'\nend", "Invalid property value"},
+      {"unknown method", "object Form1: TForm1\n OnCreate = FormDestroy\nend", "\"FormDestroy\" not found"},
+      {"field of another class", "object Form1: TForm1\n object Edit1: TButton\n end\nend", "does not match the class"},
+  };
+  for (const auto& r : rows) {
+    delete form;
+    form = nullptr;
+    try {
+      Load(r.text);
+      ADD_FAILURE() << r.name << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(r.message), std::string::npos) << r.name << ": " << e.Message();
+    }
+  }
+}
