@@ -29,6 +29,9 @@ namespace {
 
 // Runs at the process's exit: frees what the application owns, last created first, then the
 // application object, the clipboard object and the native widget layer, in that order.
+// Registered only when the process is about to end (the loop has returned, or Halt): exit
+// handlers run in reverse order of registration, so this one then runs before the native
+// toolkit tears down the globals it made while the program ran.
 void ExitHook() {
   TApplication* app = Application;
   Application = nullptr;
@@ -37,13 +40,14 @@ void ExitHook() {
   FreeWidgetSet();
 }
 
+void RegisterExitHook() {
+  static const bool registered = std::atexit(ExitHook) == 0;
+  (void)registered;
+}
+
 }  // namespace
 
-TApplication* Application = [] {
-  auto* app = new TApplication;
-  std::atexit(ExitHook);
-  return app;
-}();
+TApplication* Application = new TApplication;
 
 std::string FormatErrorText(const std::string& message) {
   std::string text = message;
@@ -60,7 +64,10 @@ std::string TitleFromProgramFile(const std::string& path) {
   return name;
 }
 
-void Halt(int exit_code) { std::exit(exit_code); }
+void Halt(int exit_code) {
+  RegisterExitHook();
+  std::exit(exit_code);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TForm
@@ -243,6 +250,7 @@ void TApplication::FormBuilt(TForm& form) {
 void TApplication::Run() {
   if (main_form_ != nullptr && ShowMainForm) main_form_->Show();
   if (!terminated_) WidgetSet().AppRun();
+  RegisterExitHook();
 }
 
 void TApplication::Terminate() {

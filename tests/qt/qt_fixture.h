@@ -1,0 +1,56 @@
+// A fresh main window on the real Qt widget set for each test, and a watcher that answers the
+// error box the way a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "ui/unit1.h"
+
+class QWidget;
+
+/// Makes the main window as the program does (CreateForm), shows it and makes it active.
+class QtWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  QWidget* Native(const TControl& control) const;
+  QWidget* Item(int index) const;
+  /// The native widget that holds the keyboard focus now.
+  QWidget* FocusWidget() const;
+  /// Presses and releases a key on the widget with the focus.
+  void Key(int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void ClickButton();
+  void ChooseItem(int index);
+  std::string EditText() const { return Form1->Edit1->Text(); }
+};
+
+/// Answers every error box that opens with `answer`, recording what each showed.
+class BoxWatcher {
+ public:
+  struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button;
+  };
+  explicit BoxWatcher(QMessageBox::StandardButton answer);
+  std::vector<Box> boxes;
+  /// Runs while a box is open, before it is answered.
+  std::function<void()> while_open;
+
+ private:
+  QTimer timer_;
+};
+
+/// The text of Edit1 is a password of a length in [shortest, longest] from the sixty characters.
+::testing::AssertionResult IsPassword(const std::string& text, int shortest, int longest);
