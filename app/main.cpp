@@ -1,10 +1,20 @@
 // Kvirlind: the main program, from start-up to exit.
+#include <string_view>
+
 #include "toolkit/forms.h"
 #include "toolkit/resources.h"
 #include "ui/unit1.h"
 
+namespace {
+// The icon file app/kvirlind.ico, embedded in pieces.
+constexpr std::string_view kMainIconPieces[] = {
+#include "mainicon_data.inc"
+};
+}  // namespace
+
 int main() {
-  // 1. The application icon's entry (registered here once the icon file is embedded).
+  // 1. The application icon's entry, read by Initialize.
+  LazarusResources().Add("MAINICON", "ICO", kMainIconPieces);
   // 2. Ready the native widget layer.
   Application->Initialize();
   // 3. Build the main window from its stored definition.

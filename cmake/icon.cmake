@@ -100,4 +100,5 @@ target_compile_features(test_pe_resources PRIVATE cxx_std_20)
 target_compile_definitions(test_pe_resources PRIVATE
   "KVIRLIND_SOURCE_DIR=\"${KVIRLIND_ICON_SOURCE_DIR}\"")
 target_link_libraries(test_pe_resources PRIVATE GTest::gtest_main)
-gtest_discover_tests(test_pe_resources DISCOVERY_MODE PRE_TEST)
+# Its tests read a built Windows program: they are registered per program with
+# kvirlind_add_pe_test, for the programs named in KVIRLIND_WINDOWS_PROGRAMS.

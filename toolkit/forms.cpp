@@ -7,6 +7,7 @@
 #include "clipbrd.h"
 #include "extctrls.h"
 #include "form_reader.h"
+#include "graphics.h"
 #include "resources.h"
 #include "stdctrls.h"
 #include "sysutils.h"
@@ -104,6 +105,12 @@ void TForm::Show() {
     if (!stops.empty()) stops.front()->SetFocus();
   }
   Handle()->SetVisible(true);
+}
+
+void TForm::InitializeHandle() {
+  TWinControl::InitializeHandle();
+  // No icon of its own: the window takes the application's.
+  if (Application != nullptr && !Application->Icon().Empty()) Handle()->SetIcon(Application->Icon());
 }
 
 void TForm::Hide() {
@@ -221,12 +228,24 @@ TApplication::TApplication() : TComponent(nullptr) {
 
 TApplication::~TApplication() {
   // Owned forms are freed by the component base, last created first.
+  delete icon_;
 }
 
 void TApplication::Initialize() {
   terminated_ = false;
   WidgetSet().AppInit(GetTitle());
   initialized_ = true;
+  // The application icon comes from the resource list; without an entry the windows keep the
+  // icon of their class and nothing is reported.
+  if (LazarusResources().Find("MAINICON") != nullptr) {
+    Icon().LoadFromLazarusResource("MAINICON");
+    WidgetSet().AppSetIcon(Icon());
+  }
+}
+
+TIcon& TApplication::Icon() {
+  if (icon_ == nullptr) icon_ = new TIcon;
+  return *icon_;
 }
 
 void TApplication::BuildForm(TForm& form) {

@@ -57,6 +57,7 @@ class TForm : public TWinControl {
 
  protected:
   virtual void DoCreate();
+  void InitializeHandle() override;
 
  private:
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;

@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +30,7 @@
 
 #include "toolkit/extctrls.h"
 #include "toolkit/forms.h"
+#include "toolkit/graphics.h"
 #include "toolkit/stdctrls.h"
 #include "toolkit/sysutils.h"
 #include "toolkit/widgetset.h"
@@ -64,6 +69,31 @@ std::optional<TKey> KeyOf(int qt_key) {
     default:
       return std::nullopt;
   }
+}
+
+// One image of an icon as a Qt image: PNG data as it is, a 32-bit bitmap icon image from its
+// colour rows (stored bottom row first, blue-green-red-alpha like ARGB32 in memory).
+QImage ImageOf(const TIconImage& image) {
+  if (image.IsPng) return QImage::fromData(reinterpret_cast<const uchar*>(image.Data.data()),
+                                           static_cast<int>(image.Data.size()), "PNG");
+  const int w = image.Width, h = image.Height;
+  const std::size_t header = 40, row = static_cast<std::size_t>(w) * 4;
+  if (image.Data.size() < header + row * static_cast<std::size_t>(h) ||
+      static_cast<unsigned char>(image.Data[14]) != 32)
+    return {};  // only 32-bit images are drawn; others leave this size out
+  QImage result(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(result.scanLine(y), image.Data.data() + header + row * static_cast<std::size_t>(h - 1 - y), row);
+  return result;
+}
+
+QIcon QIconOf(const TIcon& icon) {
+  QIcon result;
+  for (const auto& image : icon.Images()) {
+    const QImage picture = ImageOf(image);
+    if (!picture.isNull()) result.addPixmap(QPixmap::fromImage(picture));
+  }
+  return result;
 }
 
 // Hands the keys the component layer rules over to it, and reports focus.
@@ -174,6 +204,7 @@ class QtForm : public QtControl {
     widget_->activateWindow();
     widget_->raise();
   }
+  void SetIcon(const TIcon& icon) override { widget_->setWindowIcon(QIconOf(icon)); }
 
  private:
   bool sizeable_ = false;
@@ -302,6 +333,7 @@ class QtWidgetSet : public TWidgetSet {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
   }
+  void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
   void AppRun() override { QApplication::exec(); }
   void AppTerminate() override { QCoreApplication::quit(); }
 
