@@ -1,0 +1,190 @@
+// Failures reaching the error box on the real Qt widget set: its text, OK going on, Cancel and a
+// second failure ending the process, a failure while the window is built.
+#include <QApplication>
+#include <QTest>
+
+#include "gen/random.h"
+#include "qt_fixture.h"
+#include "toolkit/form_stream.h"
+#include "toolkit/resources.h"
+#include "toolkit/sysutils.h"
+
+namespace {
+
+void FailDraws(const std::string& message) {
+  SetRandomWordSourceForTesting([message]() -> std::uint32_t { throw EOSError(message); });
+}
+
+const QString kTail = QStringLiteral("Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+
+}  // namespace
+
+TEST(ErrorText, MessageGetsOneFullStopThenAnEmptyLineAndTheTwoChoices) {
+  struct Row {
+    const char* message;
+    const char* first_line;
+  };
+  const Row rows[] = {{"Boom", "Boom."}, {"Boom.", "Boom."}, {"", ""}, {"Ends with a stop..", "Ends with a stop.."},
+                      {"Нет данных", "Нет данных."}};
+  for (const auto& r : rows)
+    EXPECT_EQ(FormatErrorText(r.message), std::string(r.first_line) +
+                                              "\r\rPress OK to ignore and risk data corruption.\r"
+                                              "Press Cancel to kill the program.")
+        << r.message;
+}
+
+TEST(ErrorText, TitleIsTheProgramFileNameWithoutDirectoryAndLastExtension) {
+  struct Row {
+    const char* path;
+    const char* title;
+  };
+  const Row rows[] = {{"/usr/bin/kvirlind", "kvirlind"},
+                      {"C:\\Program Files\\Kvirlind\\kvirlind.exe", "kvirlind"},
+                      {"/opt/my.tools/gen.v2.exe", "gen.v2"},
+                      {"Пароли.exe", "Пароли"},
+                      {"/home/u/.hidden", ""}};
+  for (const auto& r : rows) EXPECT_EQ(TitleFromProgramFile(r.path), r.title) << r.path;
+}
+
+using ErrorBoxTest = QtWindowTest;
+
+TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
+  struct Row {
+    const char* message;
+    const char* shown;
+  };
+  const Row rows[] = {{"The secure random source gave no data", "The secure random source gave no data."},
+                      {"Already a sentence.", "Already a sentence."},
+                      {"", ""}};
+  const std::string placeholder = EditText();
+  BoxWatcher watcher(QMessageBox::Ok);
+  for (const auto& r : rows) {
+    FailDraws(r.message);
+    ClickButton();
+    ASSERT_EQ(watcher.boxes.size(), static_cast<std::size_t>(&r - rows + 1)) << r.message;
+    const auto& box = watcher.boxes.back();
+    EXPECT_EQ(box.title.toStdString(), Application->GetTitle());
+    EXPECT_EQ(box.title, QStringLiteral("test_qt_errors"));
+    EXPECT_EQ(box.text, QString::fromUtf8(r.shown) + "\n\n" + kTail);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.default_button, QMessageBox::Ok);
+    EXPECT_EQ(EditText(), placeholder);  // no password was produced
+  }
+  SetRandomWordSourceForTesting({});
+  ClickButton();
+  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
+  EXPECT_EQ(watcher.boxes.size(), 3u);
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(ErrorBoxTest, AnAbortIsSilent) {
+  BoxWatcher watcher(QMessageBox::Ok);
+  SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EAbort("quiet"); });
+  const std::string before = EditText();
+  ClickButton();
+  QTest::qWait(50);
+  EXPECT_TRUE(watcher.boxes.empty());
+  EXPECT_EQ(EditText(), before);
+}
+
+TEST_F(ErrorBoxTest, CancelEndsTheProcessWithExitCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BoxWatcher watcher(QMessageBox::Cancel);
+        FailDraws("no data");
+        ClickButton();
+        std::fprintf(stderr, "still running after Cancel\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ErrorBoxTest, ASecondFailureDuringAReportEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BoxWatcher watcher(QMessageBox::Ok);
+        watcher.while_open = [] { Application->Dispatch([] { throw Exception("second failure"); }); };
+        FailDraws("first failure");
+        ClickButton();
+        std::fprintf(stderr, "still running after the second failure\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Windows built from definitions registered by the test.
+class TCreateFails : public TForm {
+ public:
+  using TForm::TForm;
+  std::string_view ClassName() const override { return "TCreateFails"; }
+  TNotifyEvent MethodAddress(std::string_view name) override {
+    if (name == "FormCreate") return [](TObject*) { throw Exception("Creation failed"); };
+    return {};
+  }
+};
+
+class TNoDefinition : public TForm {
+ public:
+  using TForm::TForm;
+  std::string_view ClassName() const override { return "TNoDefinition"; }
+  TNotifyEvent MethodAddress(std::string_view name) override {
+    if (name == "FormCreate") return [this](TObject*) { created = true; };
+    return {};
+  }
+  bool created = false;
+};
+
+class FormCreationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!Application->Initialized()) Application->Initialize();
+    static const std::string definition = formstream::EncodeText(
+        "object CreateFails: TCreateFails\n OnCreate = FormCreate\n"
+        " object Field: TEdit\n  Text = 'built'\n end\nend");
+    if (LazarusResources().Find("TCreateFails") == nullptr)
+      LazarusResources().Add("TCreateFails", "FORMDATA", {definition});
+  }
+};
+
+TEST_F(FormCreationTest, AFailureInOnCreateIsReportedAndBuildingGoesOn) {
+  BoxWatcher watcher(QMessageBox::Ok);
+  TCreateFails* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes[0].text, "Creation failed.\n\n" + kTail);
+  EXPECT_EQ(form->ControlCount(), 1);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_TRUE(form->HandleAllocated());
+  delete form;
+}
+
+TEST_F(FormCreationTest, WithoutADefinitionTheWindowComesUpEmptyAndOnCreateDoesNotRun) {
+  BoxWatcher watcher(QMessageBox::Ok);
+  TNoDefinition* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ControlCount(), 0);
+  EXPECT_FALSE(form->created);
+  QTest::qWait(30);
+  EXPECT_TRUE(watcher.boxes.empty());
+  delete form;
+}
+
+TEST_F(FormCreationTest, AnUnreadableDefinitionFailsCreationAndLeavesTheReferenceEmpty) {
+  static const std::string broken = std::string(formstream::EncodeText("object X: TBroken\nend")).substr(0, 9);
+  class TBroken : public TForm {
+   public:
+    using TForm::TForm;
+    std::string_view ClassName() const override { return "TBroken"; }
+  };
+  if (LazarusResources().Find("TBroken") == nullptr) LazarusResources().Add("TBroken", "FORMDATA", {broken});
+  TBroken* form = reinterpret_cast<TBroken*>(1);
+  const int owned = Application->ComponentCount();
+  EXPECT_THROW(Application->CreateForm(form), EReadError);
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(Application->ComponentCount(), owned);  // the partly built window is gone
+}
