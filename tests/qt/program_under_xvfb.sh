@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The real programs on their own Xvfb display: one window at its designed place, idle at no
+# CPU, arguments ignored, keys from the X server, the clipboard read by another process, exit
+# codes on close and after the error box.
+# Usage: program_under_xvfb.sh <kvirlind> <kvirlind_broken_definition> <kvirlind_failing_random> <x11_close>
+set -u
+program=$1 broken=$2 failing=$3 x11_close=$4
+alphabet='abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'
+failures=0
+pass() { echo "ok: $*"; }
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+
+work=$(mktemp -d)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM
+cleanup() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Waits up to 20 s for exactly the windows named $1 (whole name) to be visible; prints their ids.
+windows_named() {
+  local name=$1 ids=""
+  for _ in $(seq 200); do
+    ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
+    [ -n "$ids" ] && { echo "$ids"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Waits up to 20 s for process $1 to end; sets exit_code.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; exit_code=timeout; return; fi
+  wait "$pid"; exit_code=$?
+}
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x","y" "w"x"h}'; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+is_password() { [[ $1 =~ ^[$alphabet]{$2,$3}$ ]]; }
+key() { xdotool windowfocus --sync "$window" key --clearmodifiers "$@"; sleep 0.2; }
+
+# --- The program: placement, idle, keys, clipboard, close -----------------------------------
+"$program" --help -platform offscreen --geometry 10x10+0+0 really-ignored &
+pid=$!
+window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
+check "exactly one window titled Квирлинд" [ "$(echo "$window" | wc -l)" -eq 1 ]
+check "client area 359x221 at (361,236), whatever the arguments" [ "$(geometry "$window")" = "361,236 359x221" ]
+
+before=$(cpu_ticks "$pid"); sleep 3; after=$(cpu_ticks "$pid")
+check "idle for 3 s uses no CPU (ticks $before -> $after)" [ $((after - before)) -le 1 ]
+
+echo -n "earlier" | xclip -selection clipboard -i
+key Tab Return            # Edit1 -> Button1, Enter
+check "box unticked: the clipboard keeps its content" [ "$(clipboard)" = "earlier" ]
+key Tab space shift+Tab Return   # tick the box, back to the button, Enter
+first=$(clipboard)
+check "box ticked: the clipboard holds a password of 6 to 8 characters ($first)" is_password "$first" 6 8
+targets=$(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null)
+check "the clipboard marks the text as a secret for clipboard managers" grep -qx "x-kde-passwordManagerHint" <<<"$targets"
+key Tab Tab Down shift+Tab shift+Tab Return   # choose 8 to 15, back to the button, Enter
+second=$(clipboard)
+check "a second click replaces it ($second)" is_password "$second" 8 15
+key Escape
+check "Escape does not close the window" kill -0 "$pid"
+
+"$x11_close" "$window"
+wait_exit "$pid"
+check "closing the window ends the process with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
+
+# --- A definition that cannot be read: the box, never the window --------------------------
+for answer in Return:217 Escape:0; do
+  "$broken" &
+  pid=$!
+  box=$(windows_named "$(basename "$broken")") || fail "the error box appears"
+  check "the main window never shows" [ -z "$(xdotool search --onlyvisible --name '^Квирлинд$' 2>/dev/null)" ]
+  xdotool windowfocus --sync "$box" key "${answer%%:*}"
+  wait_exit "$pid"
+  check "unreadable definition, ${answer%%:*}: exit code ${answer##*:} (got $exit_code)" [ "$exit_code" = "${answer##*:}" ]
+done
+
+# --- A click that fails: OK goes on, Cancel ends with 0 ------------------------------------
+"$failing" &
+pid=$!
+window=$(windows_named "Квирлинд") || fail "the window appears"
+key Tab Return
+box=$(windows_named "$(basename "$failing")") && pass "a failing click shows the box captioned with the program's name"
+xdotool windowfocus --sync "$box" key Return; sleep 0.3
+check "after OK the window stays" kill -0 "$pid"
+key Return
+box=$(windows_named "$(basename "$failing")") && pass "a later click reports again"
+xdotool windowfocus --sync "$box" key Escape
+wait_exit "$pid"
+check "Cancel ends the process with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
