@@ -34,9 +34,14 @@ TEST(RandomBelow, SixteenResultsOfSixtyTakeOneWordMore) {
     const std::uint64_t first = (k * (1ULL << 32) + 59) / 60;
     const std::uint64_t next = ((k + 1) * (1ULL << 32) + 59) / 60;
     ASSERT_EQ(RandomBelow(static_cast<std::uint32_t>(first), 60), static_cast<int>(k));
-    if (first > 0) ASSERT_EQ(RandomBelow(static_cast<std::uint32_t>(first - 1), 60), static_cast<int>(k) - 1);
-    if (next - first == 71582789) ++larger;
-    else ASSERT_EQ(next - first, 71582788u);
+    if (first > 0) {
+      ASSERT_EQ(RandomBelow(static_cast<std::uint32_t>(first - 1), 60), static_cast<int>(k) - 1);
+    }
+    if (next - first == 71582789) {
+      ++larger;
+    } else {
+      ASSERT_EQ(next - first, 71582788u);
+    }
   }
   EXPECT_EQ(larger, 16);
 }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --test, testing) Kvirlind needs on Debian 12, skipping what
+# is already there. Runs apt-get as root, or through sudo.
+set -euo pipefail
+
+packages=(cmake g++ make qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(googletest libgtest-dev libx11-dev xvfb xdotool xclip x11-utils
+             g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds every preset and runs every test: the Linux build (Qt 6, with
+# its own Xvfb for the real program), the same under AddressSanitizer and UndefinedBehavior-
+# Sanitizer, and the Windows programs: the 32-bit release build checked as a file, the 64-bit
+# build run under wine64 on an Xvfb display with a fresh Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bash tools/setup.sh --test
+
+step() { echo; echo "=== $* ($(date +%T))"; }
+
+step "Windows builds"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+cmake --preset win64 >/dev/null
+cmake --build --preset win64
+
+step "Linux build and tests"
+cmake --preset linux -DKVIRLIND_TESTS=ON \
+  -DKVIRLIND_WINDOWS_PROGRAMS="$root/build/win32/kvirlind.exe;$root/build/win64/kvirlind.exe" >/dev/null
+cmake --build --preset linux
+ctest --preset linux
+
+step "Linux build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan
+ctest --preset linux-asan
+
+step "Windows tests under wine64"
+work=$(mktemp -d)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+finish() {
+  WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+ctest --preset win64
+
+step "All tests passed"
