@@ -52,24 +52,6 @@ class StreamReader {
   }
   std::string ShortString() { return Bytes(Byte()); }
 
-  static void AppendUtf8(std::string& s, std::uint32_t code) {
-    if (code < 0x80) {
-      s.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      s.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      s.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      s.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      s.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-
   // UTF-16 little-endian text of `units` code units, as UTF-8; unpaired surrogates become U+FFFD.
   std::string WideString(std::uint64_t units) {
     if (units > (bytes_.size() - pos_) / 2) Fail("text longer than the data");

@@ -10,6 +10,13 @@ failures=0
 pass() { echo "ok: $*"; }
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+# Like check, but gives the program up to 10 s to get there (the X server and the program run
+# on their own; a busy machine may take a while).
+eventually() {
+  local what=$1; shift
+  for _ in $(seq 100); do "$@" && { pass "$what"; return; }; sleep 0.1; done
+  fail "$what"
+}
 
 work=$(mktemp -d)
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
@@ -60,13 +67,14 @@ echo -n "earlier" | xclip -selection clipboard -i
 key Tab Return            # Edit1 -> Button1, Enter
 check "box unticked: the clipboard keeps its content" [ "$(clipboard)" = "earlier" ]
 key Tab space shift+Tab Return   # tick the box, back to the button, Enter
+clipboard_is_password() { is_password "$(clipboard)" "$@"; }
+eventually "box ticked: the clipboard holds a password of 6 to 8 characters" clipboard_is_password 6 8
 first=$(clipboard)
-check "box ticked: the clipboard holds a password of 6 to 8 characters ($first)" is_password "$first" 6 8
 targets=$(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null)
 check "the clipboard marks the text as a secret for clipboard managers" grep -qx "x-kde-passwordManagerHint" <<<"$targets"
 key Tab Tab Down shift+Tab shift+Tab Return   # choose 8 to 15, back to the button, Enter
-second=$(clipboard)
-check "a second click replaces it ($second)" is_password "$second" 8 15
+clipboard_replaced() { local now; now=$(clipboard); [ "$now" != "$first" ] && is_password "$now" 8 15; }
+eventually "a second click replaces it with a password of 8 to 15 characters" clipboard_replaced
 key Escape
 check "Escape does not close the window" kill -0 "$pid"
 
@@ -91,7 +99,9 @@ pid=$!
 window=$(windows_named "Квирлинд") || fail "the window appears"
 key Tab Return
 box=$(windows_named "$(basename "$failing")") && pass "a failing click shows the box captioned with the program's name"
-xdotool windowfocus --sync "$box" key Return; sleep 0.3
+xdotool windowfocus --sync "$box" key Return
+box_gone() { [ -z "$(xdotool search --onlyvisible --name "^$(basename "$failing")\$" 2>/dev/null)" ]; }
+eventually "OK closes the box" box_gone
 check "after OK the window stays" kill -0 "$pid"
 key Return
 box=$(windows_named "$(basename "$failing")") && pass "a later click reports again"
