@@ -1,0 +1,60 @@
+// A fresh main window on the real Win32 widget set for each test (under Wine on the test
+// display), keys posted to the focused control as the keyboard would deliver them, and a
+// watcher that answers error boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/unit1.h"
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static HWND Native(const TControl& control);
+  static HWND Item(int index);
+  static HWND AppWindow();
+
+  /// Presses and releases `vk` on whichever control has the focus at each step (a key going up
+  /// reaches the control that has the focus by then), with Shift held when asked.
+  void Key(UINT vk, bool shift = false);
+  /// Dispatches the waiting messages until none arrive for a moment.
+  void Settle();
+  void ClickButton();
+  void ChooseItem(int index);
+  void TickCopyBox();
+
+  std::string EditText() const { return Form1->Edit1->Text(); }
+  /// EM_GETSEL of Edit1: start and end.
+  std::pair<DWORD, DWORD> EditSelection() const;
+};
+
+/// While it lives, answers every error box of this thread with `answer` (IDOK or IDCANCEL),
+/// recording each one's caption and text.
+class BoxWatcher {
+ public:
+  struct Box {
+    std::string caption;
+    std::string text;
+  };
+  explicit BoxWatcher(int answer);
+  ~BoxWatcher();
+  std::vector<Box> boxes;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  static BoxWatcher* current_;
+  int answer_;
+  UINT_PTR timer_ = 0;
+  std::vector<HWND> answered_;
+};
+
+/// The text is a password of a length in [shortest, longest] from the sixty characters.
+::testing::AssertionResult IsPassword(const std::string& text, int shortest, int longest);

@@ -1,0 +1,103 @@
+// A second Windows process for the tests: holds or reads the clipboard, and drives a running
+// Kvirlind window from outside, as another program would.
+//
+//   wintool hold SECONDS [EVENT]   open the clipboard, print "held", keep it open until the named
+//                                  event is set or SECONDS pass, then close it
+//   wintool print                  print the clipboard's CF_UNICODETEXT as UTF-8 (exit 1: none)
+//   wintool wait-main SECONDS      wait for the visible window titled "Квирлинд"; print "found"
+//   wintool copy                   tick the copy box if needed, click the button, print the field
+//   wintool close                  send WM_CLOSE to the window
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "win_helpers.h"
+
+namespace {
+
+const std::string kMainCaption = "Квирлинд";
+
+bool OpenClipboardPatiently() {
+  // Another process may be using it for a moment (Wine's X11 bridge reads it after each change).
+  return wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10);
+}
+
+HWND MainWindow() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        if (IsWindowVisible(hwnd) && wintest::ClassName(hwnd) == L"KvirlindForm" &&
+            wintest::WindowText(hwnd) == kMainCaption) {
+          *reinterpret_cast<HWND*>(data) = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+int Hold(double seconds, const wchar_t* event_name) {
+  if (!OpenClipboardPatiently()) return 2;
+  std::printf("held\n");
+  std::fflush(stdout);
+  HANDLE release = event_name != nullptr ? CreateEventW(nullptr, TRUE, FALSE, event_name) : nullptr;
+  if (release != nullptr) {
+    WaitForSingleObject(release, static_cast<DWORD>(seconds * 1000));
+    CloseHandle(release);
+  } else {
+    Sleep(static_cast<DWORD>(seconds * 1000));
+  }
+  CloseClipboard();
+  return 0;
+}
+
+int Print() {
+  if (!OpenClipboardPatiently()) return 2;
+  int result = 1;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      const std::string utf8 = wintest::Utf8(text);
+      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+      GlobalUnlock(data);
+      result = 0;
+    }
+  }
+  CloseClipboard();
+  return result;
+}
+
+int Copy() {
+  HWND main = MainWindow();
+  if (main == nullptr) return 2;
+  HWND box = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX);
+  HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
+  HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
+  if (box == nullptr || button == nullptr || edit == nullptr) return 2;
+  if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) SendMessageW(box, BM_CLICK, 0, 0);
+  SendMessageW(button, BM_CLICK, 0, 0);
+  std::printf("%s", wintest::WindowText(edit).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"hold" && argc >= 3) return Hold(_wtof(argv[2]), argc >= 4 ? argv[3] : nullptr);
+  if (command == L"print") return Print();
+  if (command == L"wait-main" && argc >= 3) {
+    if (!wintest::WaitFor([] { return MainWindow() != nullptr; }, _wtof(argv[2]))) return 1;
+    std::printf("found\n");
+    return 0;
+  }
+  if (command == L"copy") return Copy();
+  if (command == L"close") {
+    HWND main = MainWindow();
+    return main != nullptr && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close\n");
+  return 2;
+}
