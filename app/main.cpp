@@ -12,7 +12,7 @@ constexpr std::string_view kMainIconPieces[] = {
 };
 }  // namespace
 
-int main() {
+int main() try {
   // 1. The application icon's entry, read by Initialize.
   LazarusResources().Add("MAINICON", "ICO", kMainIconPieces);
   // 2. Ready the native widget layer.
@@ -23,4 +23,7 @@ int main() {
   Application->Run();
   // 5. The normal exit frees the window and the application object.
   return 0;
+} catch (...) {
+  // A failure that leaves the steps above: reported by the application object; exit code 217.
+  HandleUncaughtException();
 }

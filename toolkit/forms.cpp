@@ -14,20 +14,6 @@
 
 namespace {
 
-// Reports an exception that leaves the main program, then ends the process with 217. Installed
-// by the application object while CaptureExceptions is on.
-[[noreturn]] void UncaughtException() {
-  if (std::current_exception() && Application != nullptr && Application->CaptureExceptions) {
-    try {
-      throw;
-    } catch (...) {
-      Application->HandleException(nullptr);
-    }
-    Halt(217);
-  }
-  std::abort();
-}
-
 // Runs at the process's exit: frees what the application owns, last created first, then the
 // application object, the clipboard object and the native widget layer, in that order.
 // Registered only when the process is about to end (the loop has returned, or Halt): exit
@@ -49,6 +35,18 @@ void RegisterExitHook() {
 }  // namespace
 
 TApplication* Application = new TApplication;
+
+void HandleUncaughtException() {
+  if (std::current_exception() && Application != nullptr && Application->CaptureExceptions) {
+    try {
+      throw;
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+    Halt(217);
+  }
+  std::abort();
+}
 
 std::string FormatErrorText(const std::string& message) {
   std::string text = message;
@@ -217,7 +215,10 @@ void TForm::Loaded() {
 // TApplication
 
 TApplication::TApplication() : TComponent(nullptr) {
-  if (CaptureExceptions) std::set_terminate(UncaughtException);
+  // Where the C++ runtime calls the terminate handler for an exception nobody caught, it
+  // reports; the main program also hands such exceptions over itself, because mingw's unwinder
+  // under Wine ends the process without calling the terminate handler.
+  if (CaptureExceptions) std::set_terminate(HandleUncaughtException);
   // The classes a stored definition may name.
   RegisterClass("TButton", [](TComponent* owner) { return new TButton(owner); });
   RegisterClass("TCheckBox", [](TComponent* owner) { return new TCheckBox(owner); });

@@ -140,5 +140,9 @@ extern TApplication* Application;
 std::string FormatErrorText(const std::string& message);
 /// The program file's name without its directory and its last extension.
 std::string TitleFromProgramFile(const std::string& path);
+/// The handler of exceptions that leave the main program: reports the one being handled
+/// through the application object (an initialised application shows the error box), then ends
+/// the process with exit code 217. Also installed as the terminate handler.
+[[noreturn]] void HandleUncaughtException();
 /// Ends the process through the normal exit, which frees the forms and the application first.
 [[noreturn]] void Halt(int exit_code);

@@ -28,6 +28,7 @@
 
 #include "toolkit/extctrls.h"
 #include "toolkit/forms.h"
+#include "toolkit/graphics.h"
 #include "toolkit/stdctrls.h"
 #include "toolkit/sysutils.h"
 #include "toolkit/widgetset.h"
@@ -144,6 +145,51 @@ HICON ProgramIcon() {
   HICON icon = LoadIconW(g_instance, L"MAINICON");
   return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
+
+/// A native icon of `size` pixels made from the image of `icon` that fits that size best
+/// (PNG or bitmap icon image alike), or nullptr.
+HICON IconOfSize(const TIcon& icon, int size) {
+  const int best = icon.BestFit(size);
+  if (best < 0) return nullptr;
+  const TIconImage& image = icon.Images()[static_cast<std::size_t>(best)];
+  return CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.Data.data())),
+                                  static_cast<DWORD>(image.Data.size()), TRUE, 0x00030000, size, size,
+                                  LR_DEFAULTCOLOR);
+}
+
+/// The large and small icons a window shows, freed with it.
+class WindowIcons {
+ public:
+  WindowIcons() = default;
+  WindowIcons(const WindowIcons&) = delete;
+  WindowIcons& operator=(const WindowIcons&) = delete;
+  ~WindowIcons() { Release(); }
+
+  /// Gives `window` the images of `icon` that fit the system's large and small icon sizes.
+  void Apply(HWND window, const TIcon& icon) {
+    HICON large_icon = IconOfSize(icon, GetSystemMetrics(SM_CXICON));
+    HICON small_icon = IconOfSize(icon, GetSystemMetrics(SM_CXSMICON));
+    if (large_icon == nullptr || small_icon == nullptr) {  // an image Windows cannot read: keep the class icon
+      if (large_icon != nullptr) DestroyIcon(large_icon);
+      if (small_icon != nullptr) DestroyIcon(small_icon);
+      return;
+    }
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+    Release();
+    large_ = large_icon;
+    small_ = small_icon;
+  }
+
+ private:
+  void Release() {
+    if (large_ != nullptr) DestroyIcon(large_);
+    if (small_ != nullptr) DestroyIcon(small_);
+    large_ = small_ = nullptr;
+  }
+  HICON large_ = nullptr;
+  HICON small_ = nullptr;
+};
 
 /// Measures single-line `text` (a sample when empty, for its height) in the message font.
 SIZE MeasureText(const std::wstring& text) {
@@ -424,6 +470,7 @@ class Win32Form : public Win32Control {
     GetClientRect(hwnd_, &client);
     return {static_cast<int>(client.right), static_cast<int>(client.bottom)};
   }
+  void SetIcon(const TIcon& icon) override { icons_.Apply(hwnd_, icon); }
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
@@ -488,6 +535,7 @@ class Win32Form : public Win32Control {
   HWND hwnd_ = nullptr;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
+  WindowIcons icons_;  // declared last: freed after the window is destroyed
 };
 
 class Win32Button : public Win32Child {
@@ -786,6 +834,7 @@ class Win32WidgetSet : public TWidgetSet {
   ~Win32WidgetSet() override {
     if (g_app_window != nullptr) DestroyWindow(g_app_window);
     g_app_window = nullptr;
+    app_icons_.reset();
     if (g_font != nullptr) DeleteObject(g_font);
     g_font = nullptr;
   }
@@ -807,6 +856,12 @@ class Win32WidgetSet : public TWidgetSet {
                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                                    nullptr, nullptr, g_instance, nullptr);
     if (g_app_window == nullptr) throw EOSError("Could not create the application window");
+  }
+
+  void AppSetIcon(const TIcon& icon) override {
+    if (g_app_window == nullptr) return;
+    if (!app_icons_) app_icons_ = std::make_unique<WindowIcons>();
+    app_icons_->Apply(g_app_window, icon);
   }
 
   void AppRun() override {
@@ -852,6 +907,9 @@ class Win32WidgetSet : public TWidgetSet {
   }
 
   void ClipboardSetText(const std::string& utf8) override { CopyText(utf8); }
+
+ private:
+  std::unique_ptr<WindowIcons> app_icons_;
 };
 
 }  // namespace
