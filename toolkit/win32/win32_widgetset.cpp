@@ -696,7 +696,13 @@ class GlobalBlock {
   GlobalBlock(const GlobalBlock&) = delete;
   GlobalBlock& operator=(const GlobalBlock&) = delete;
   ~GlobalBlock() {
-    if (handle_ != nullptr) GlobalFree(handle_);
+    if (handle_ == nullptr) return;
+    // A refused block may hold the password: wipe it before it goes back to the system.
+    if (void* data = GlobalLock(handle_)) {
+      SecureZeroMemory(data, GlobalSize(handle_));
+      GlobalUnlock(handle_);
+    }
+    GlobalFree(handle_);
   }
   HGLOBAL get() const { return handle_; }
   /// Copies `bytes` bytes into the block; false when it cannot be locked.
