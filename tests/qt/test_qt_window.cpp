@@ -225,3 +225,34 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheLoop) {
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(Native(*Form1)->isVisible());  // the window stays until shutdown frees it
 }
+
+TEST_F(WindowTest, CopyTakesOnlyAPlainNonEmptySelectionCountedInCharacters) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  TEdit& edit = *Form1->Edit1;
+  struct Row {
+    const char* name;
+    std::string text;
+    TEchoMode mode;
+    bool select_all;
+    QString expected;  // on the clipboard afterwards
+  };
+  const Row rows[] = {
+      {"empty text selects and copies nothing", "", TEchoMode::emNormal, true, "earlier"},
+      {"no selection copies nothing", "abc", TEchoMode::emNormal, false, "earlier"},
+      {"a masked field copies nothing", "secret1", TEchoMode::emPassword, true, "earlier"},
+      {"whole text, counted in characters", "пароль9", TEchoMode::emNormal, true, QString::fromUtf8("пароль9")},
+  };
+  for (const auto& r : rows) {
+    clipboard->setText(QStringLiteral("earlier"));
+    edit.SetEchoMode(r.mode);
+    edit.SetText(r.text);
+    if (r.select_all) edit.SelectAll();
+    edit.CopyToClipboard();
+    EXPECT_EQ(clipboard->text(), r.expected) << r.name;
+    if (r.select_all && !r.text.empty()) {
+      EXPECT_EQ(edit.SelStart(), 0) << r.name;
+      EXPECT_EQ(edit.SelLength(), Utf8Length(r.text)) << r.name;
+    }
+  }
+  edit.SetEchoMode(TEchoMode::emNormal);
+}
