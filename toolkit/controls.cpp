@@ -23,7 +23,8 @@ TAlign AlignFromIdent(std::string_view ident, bool& ok) {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
-  DestroyHandle();
+  handle_.reset();
+  WipeString(text_);  // the text may be a password taken back from a native control
   SetParent(nullptr);
 }
 
