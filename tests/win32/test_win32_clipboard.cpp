@@ -108,13 +108,21 @@ TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheThreePrivacyFormats) {
   EXPECT_EQ(Form1->Edit1->SelLength(), static_cast<int>(n));
 }
 
-TEST_F(ClipboardTest, AnotherProcessReadsTheCopiedText) {
+TEST_F(ClipboardTest, AnotherProcessReadsOnlyTheLastPasswordInPlaceOfWhatWasThere) {
+  PutText(L"earlier content");
   TickCopyBox();
+  EXPECT_EQ(ClipboardText(), "earlier content");  // ticking alone copies nothing
+  auto read_from_another_process = [&] {
+    wintest::Process reader(Wintool(), {L"print"});
+    const std::string read = reader.ReadAll();
+    EXPECT_EQ(reader.Wait(), 0u);
+    return read;
+  };
   ClickButton();
-  wintest::Process reader(Wintool(), {L"print"});
-  const std::string read = reader.ReadAll();
-  EXPECT_EQ(reader.Wait(), 0u);
-  EXPECT_EQ(read, EditText());
+  const std::string first = EditText();
+  EXPECT_EQ(read_from_another_process(), first);
+  ClickButton();
+  EXPECT_EQ(read_from_another_process(), EditText());  // the second alone
 }
 
 TEST_F(ClipboardTest, UntickedBoxLeavesClipboardAndSelectionAlone) {
