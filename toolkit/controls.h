@@ -70,6 +70,8 @@ class TControl : public TComponent {
   /// Pushes the stored state into the freshly made native control.
   virtual void InitializeHandle();
   virtual void CreateChildHandles() {}
+  /// Controls that size themselves to their content turn this on in their constructor.
+  void SetAutoSize(bool on) { auto_size_ = on; }
 
   TNotifyEvent on_click_;
 
@@ -84,9 +86,6 @@ class TControl : public TComponent {
   bool parent_color_ = true;
   std::string text_;
   std::unique_ptr<TWSControl> handle_;
-
- protected:
-  void SetAutoSize(bool on) { auto_size_ = on; }
   friend class TWinControl;
 };
 
@@ -128,7 +127,4 @@ class TWinControl : public TControl {
   int tab_order_ = -1;
   bool tab_stop_ = true;
   friend class TControl;
-
- protected:
-  void SetTabStop(bool on) { tab_stop_ = on; }
 };
