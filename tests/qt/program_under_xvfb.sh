@@ -19,16 +19,12 @@ eventually() {
 }
 
 work=$(mktemp -d)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../tools/xvfb.sh"
+cleanup() { stop_xvfb; rm -rf "$work"; }
+trap cleanup EXIT
+start_xvfb "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 unset QT_QPA_PLATFORM
-cleanup() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
 
 # Waits up to 20 s for exactly the windows named $1 (whole name) to be visible; prints their ids.
 windows_named() {
