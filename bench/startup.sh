@@ -2,6 +2,8 @@
 # Time from starting the program to its window being mapped, and its CPU use while idle, on a
 # private Xvfb display. Run by hand: bash bench/startup.sh [program] [runs]
 set -euo pipefail
+# The window titles are Cyrillic: xdotool reads and matches them only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 program=${1:-build/linux/kvirlind}
 runs=${2:-20}
 work=$(mktemp -d)

@@ -4,6 +4,8 @@
 # Sanitizer, and the Windows programs: the 32-bit release build checked as a file, the 64-bit
 # build run under wine64 on an Xvfb display with a fresh Wine prefix.
 set -euo pipefail
+# Window titles and texts are Cyrillic: tools that read them need a UTF-8 locale.
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/setup.sh --test

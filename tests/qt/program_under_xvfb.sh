@@ -4,6 +4,8 @@
 # codes on close and after the error box.
 # Usage: program_under_xvfb.sh <kvirlind> <kvirlind_broken_definition> <kvirlind_failing_random> <x11_close>
 set -u
+# The window titles are Cyrillic: xdotool reads and matches them only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 program=$1 broken=$2 failing=$3 x11_close=$4
 alphabet='abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'
 failures=0
