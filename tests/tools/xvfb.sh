@@ -1,9 +1,8 @@
 # Sourced by the scripts that need a private X display: start_xvfb <dir> starts an Xvfb on a free
 # display, waits until it answers and exports DISPLAY; XVFB_PID is its process; stop_xvfb ends it.
 #
-# The display is chosen here rather than with Xvfb's -displayfd: on a machine where another X
-# server holds a display's abstract socket without its lock file (another mount namespace, a
-# container), -displayfd may settle on that display and clients then reach the other server.
+# The display is chosen here, skipping displays whose lock file or socket exists, and the server
+# counts as started only once it answers while still running.
 
 start_xvfb() {
   local dir=$1 n attempt
@@ -11,7 +10,9 @@ start_xvfb() {
     n=$(( (RANDOM % 900) + 100 ))
     [ -e "/tmp/.X$n-lock" ] && continue
     grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets whenever its last client leaves, and a program
+    # starting just then cannot connect.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
       kill -0 "$XVFB_PID" 2>/dev/null || break
