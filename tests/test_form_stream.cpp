@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_stream.h"
 #include "toolkit/forms.h"
@@ -61,12 +62,6 @@ void WriteObject(std::ostringstream& out, const TStreamObject& o, const std::str
   out << indent << "end\n";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 

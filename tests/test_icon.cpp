@@ -1,6 +1,8 @@
 // TIcon reading .ico data, and the layout of the program's own icon file.
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -18,13 +20,6 @@ static constexpr std::string_view kMainIconPieces[] = {
 #include "mainicon_data.inc"
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string IcoPath() { return std::string(KVIRLIND_SOURCE_DIR) + "/app/kvirlind.ico"; }
 

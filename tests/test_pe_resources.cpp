@@ -4,6 +4,8 @@
 // tests of the program skip. The reader itself is tested on small hand-made images.
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -21,13 +23,6 @@ namespace {
 using pe::Resource;
 using pe::ResourceId;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SourceFile(const char* relative) {
   return ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/" + relative);
