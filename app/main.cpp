@@ -1,9 +1,9 @@
 // Kvirlind: the main program, from start-up to exit.
 #include <string_view>
 
-#include "toolkit/forms.h"
-#include "toolkit/resources.h"
-#include "ui/unit1.h"
+#include "toolkit/application.h"
+#include "toolkit/resource_list.h"
+#include "ui/main_window.h"
 
 namespace {
 // The icon file app/kvirlind.ico, embedded in pieces.
@@ -14,7 +14,7 @@ constexpr std::string_view kMainIconPieces[] = {
 
 int main() try {
   // 1. The application icon's entry, read by Initialize.
-  LazarusResources().Add("MAINICON", "ICO", kMainIconPieces);
+  ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
   // 2. Ready the native widget layer.
   Application->Initialize();
   // 3. Build the main window from its stored definition.

@@ -7,7 +7,8 @@
 
 #include "gen/password.h"
 #include "gen/random.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 int main(int argc, char** argv) {
   const int clicks = argc > 1 ? std::atoi(argv[1]) : 200000;

@@ -1,8 +1,7 @@
 # The program icon: the drawing tool, the tests of icons and of the built Windows program.
 #
-# Included from the top-level CMakeLists.txt after the library target `kvtoolkit`
-# (toolkit/resources.cpp, toolkit/graphics.cpp) exists, with GoogleTest found and
-# enable_testing() done. Everything here builds for the host only; cross builds skip it.
+# Included from tests/CMakeLists.txt, where the library `kvtoolkit` exists, GoogleTest is found
+# and testing is enabled. Everything here builds for the host only; cross builds skip it.
 #
 # Targets of native builds:
 #   mkicon             tools/mkicon: draws the icon; writes app/kvirlind.ico,
@@ -58,11 +57,7 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 
-set(KVIRLIND_ICON_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
-cmake_path(NORMAL_PATH KVIRLIND_ICON_SOURCE_DIR)
-string(REGEX REPLACE "/$" "" KVIRLIND_ICON_SOURCE_DIR "${KVIRLIND_ICON_SOURCE_DIR}")
-
-include(GoogleTest)
+set(KVIRLIND_ICON_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 add_executable(mkicon
   "${KVIRLIND_ICON_SOURCE_DIR}/tools/mkicon/main.cpp"
@@ -70,7 +65,7 @@ add_executable(mkicon
   "${KVIRLIND_ICON_SOURCE_DIR}/tools/mkicon/deflate.cpp"
   "${KVIRLIND_ICON_SOURCE_DIR}/tools/mkicon/ico.cpp"
   "${KVIRLIND_ICON_SOURCE_DIR}/tools/mkicon/png.cpp")
-target_compile_features(mkicon PRIVATE cxx_std_20)
+target_link_libraries(mkicon PRIVATE kvirlind_options)
 
 add_custom_target(icon
   COMMAND mkicon --ico "${KVIRLIND_ICON_SOURCE_DIR}/app/kvirlind.ico"
@@ -85,20 +80,15 @@ add_test(NAME mkicon_is_deterministic
           "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/mkicon_check"
           -P "${CMAKE_CURRENT_LIST_FILE}")
 
-add_executable(test_icon "${KVIRLIND_ICON_SOURCE_DIR}/tests/test_icon.cpp")
-target_compile_features(test_icon PRIVATE cxx_std_20)
-target_include_directories(test_icon PRIVATE
-  "${KVIRLIND_ICON_SOURCE_DIR}/toolkit" "${KVIRLIND_ICON_SOURCE_DIR}/app")
-target_compile_definitions(test_icon PRIVATE "KVIRLIND_SOURCE_DIR=\"${KVIRLIND_ICON_SOURCE_DIR}\"")
-target_link_libraries(test_icon PRIVATE kvtoolkit GTest::gtest_main)
-gtest_discover_tests(test_icon DISCOVERY_MODE PRE_TEST)
+kvirlind_add_test(test_icon "${KVIRLIND_ICON_SOURCE_DIR}/tests/test_icon.cpp"
+                  "${KVIRLIND_ICON_SOURCE_DIR}/tools/mkicon/artwork.cpp")
+target_link_libraries(test_icon PRIVATE kvtoolkit)
 
 add_executable(test_pe_resources
   "${KVIRLIND_ICON_SOURCE_DIR}/tests/test_pe_resources.cpp"
   "${KVIRLIND_ICON_SOURCE_DIR}/tests/pe_resources.cpp")
-target_compile_features(test_pe_resources PRIVATE cxx_std_20)
 target_compile_definitions(test_pe_resources PRIVATE
   "KVIRLIND_SOURCE_DIR=\"${KVIRLIND_ICON_SOURCE_DIR}\"")
-target_link_libraries(test_pe_resources PRIVATE GTest::gtest_main)
+target_link_libraries(test_pe_resources PRIVATE kvirlind_options GTest::gtest_main)
 # Its tests read a built Windows program: they are registered per program with
 # kvirlind_add_pe_test, for the programs named in KVIRLIND_WINDOWS_PROGRAMS.

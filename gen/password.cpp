@@ -1,10 +1,10 @@
 // Making a password.
-#include "password.h"
+#include "gen/password.h"
 
 #include <string_view>
 
-#include "random.h"
-#include "toolkit/sysutils.h"
+#include "gen/random.h"
+#include "toolkit/exceptions.h"
 
 namespace {
 // 60 characters: lower-case g and h are not among them, upper-case G and H are.

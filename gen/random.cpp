@@ -1,9 +1,9 @@
 // The draw rule over the secure source (portable part).
-#include "random.h"
+#include "gen/random.h"
 
 #include <utility>
 
-#include "toolkit/sysutils.h"
+#include "toolkit/exceptions.h"
 
 namespace {
 std::function<std::uint32_t()>& TestSource() {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "random.h"
-#include "toolkit/sysutils.h"
+#include "gen/random.h"
+#include "toolkit/exceptions.h"
 
 std::uint32_t SecureRandomWord() {
   unsigned char bytes[4];

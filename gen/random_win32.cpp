@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "random.h"
-#include "toolkit/sysutils.h"
+#include "gen/random.h"
+#include "toolkit/exceptions.h"
 
 std::uint32_t SecureRandomWord() {
   std::uint32_t word = 0;

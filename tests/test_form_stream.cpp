@@ -5,20 +5,21 @@
 #include <sstream>
 #include <string>
 
-#include "test_files.h"
+#include "tests/test_files.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_stream.h"
-#include "toolkit/forms.h"
-#include "toolkit/resources.h"
-#include "toolkit/stdctrls.h"
-#include "toolkit/sysutils.h"
-#include "ui/unit1.h"
+#include "toolkit/application.h"
+#include "toolkit/resource_list.h"
+#include "toolkit/edit.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
+#include "ui/main_window.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-// Writes a tree back as readable text in the layout of ui/unit1.lfm. Independent of the
+// Writes a tree back as readable text in the layout of ui/main_window.form. Independent of the
 // encoder: if reading the binary and writing it out gives the source text, the two agree.
 std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -181,7 +182,7 @@ TEST(FormStream, DeepNestingIsRefusedNotFollowed) {
 }
 
 TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
-  std::string source = ReadFile(KVIRLIND_SOURCE_DIR "/ui/unit1.lfm");
+  std::string source = ReadFile(KVIRLIND_SOURCE_DIR "/ui/main_window.form");
   ASSERT_FALSE(source.empty());
   const std::string placeholder = "@KVIRLIND_MAKER_URL@";
   source.replace(source.find(placeholder), placeholder.size(), KVIRLIND_MAKER_URL);
@@ -192,7 +193,7 @@ TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
 
 TEST(WindowDefinition, IsRegisteredInOnePieceUnderItsClassName) {
   for (const char* name : {"TForm1", "tform1", "TFORM1"}) {
-    const TLResource* entry = LazarusResources().Find(name);
+    const TLResource* entry = ResourceList().Find(name);
     ASSERT_NE(entry, nullptr) << name;
     EXPECT_EQ(entry->ValueType, "FORMDATA");
     EXPECT_EQ(entry->Value, Form1Definition());
@@ -227,7 +228,7 @@ TEST_F(LoadTest, TheWindowDefinitionBindsFieldsEventsAndOrder) {
   EXPECT_EQ(form->BorderStyle(), TBorderStyle::bsSingle);
   EXPECT_TRUE(form->BorderIcons().SystemMenu && form->BorderIcons().Minimize);
   EXPECT_FALSE(form->BorderIcons().Maximize || form->BorderIcons().Help);
-  EXPECT_NE(form->LCLVersion(), "0.9.28.2");  // replaced once loading ends
+  EXPECT_NE(form->VersionStamp(), "0.9.28.2");  // replaced once loading ends
   EXPECT_EQ(form->Edit1->Text(), "[Тут будет Ваш пароль]");
   EXPECT_EQ(form->Edit1->EchoMode(), TEchoMode::emNormal);
   EXPECT_FALSE(form->CheckBox1->Checked());

@@ -1,7 +1,7 @@
 // TIcon reading .ico data, and the layout of the program's own icon file.
 #include <gtest/gtest.h>
 
-#include "test_files.h"
+#include "tests/test_files.h"
 
 #include <cstdint>
 #include <fstream>
@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics.h"
-#include "resources.h"
-#include "sysutils.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/icon.h"
+#include "toolkit/resource_list.h"
+#include "tools/mkicon/artwork.h"
 
 namespace {
 
 static constexpr std::string_view kMainIconPieces[] = {
-#include "mainicon_data.inc"
+#include "app/mainicon_data.inc"
 };
 
 
@@ -67,9 +68,17 @@ TEST_F(ProgramIcon, LoadsSixImagesLargestFirst) {
     EXPECT_EQ(im.Width, kExpected[i].size);
     EXPECT_EQ(im.Height, kExpected[i].size);
     EXPECT_EQ(im.IsPng, kExpected[i].png);
-    EXPECT_EQ(im.Data.size(), kExpected[i].bytes);
-    // The bytes exactly as stored at the directory's offset.
-    EXPECT_EQ(im.Data, file_.substr(U32(file_, 6 + 16 * i + 12), U32(file_, 6 + 16 * i + 8)));
+    // Decoded, every image is exactly what the drawing tool renders at its size.
+    const mkicon::Image drawn = mkicon::RenderIcon(kExpected[i].size);
+    ASSERT_EQ(im.Pixels.size(), drawn.rgba.size() / 4);
+    std::size_t differing = 0;
+    for (std::size_t p = 0; p < im.Pixels.size(); ++p) {
+      const std::uint8_t* rgba = &drawn.rgba[4 * p];
+      const std::uint32_t expected = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
+                                     std::uint32_t{rgba[1]} << 8 | rgba[2];
+      differing += im.Pixels[p] != expected;
+    }
+    EXPECT_EQ(differing, 0u);
   }
 }
 
@@ -78,8 +87,8 @@ TEST_F(ProgramIcon, DirectoryAndImagesAreContiguous) {
   EXPECT_EQ(U16(file_, 0), 0u);
   EXPECT_EQ(U16(file_, 2), 1u);
   ASSERT_EQ(U16(file_, 4), 6u);
+  EXPECT_EQ(U32(file_, 6 + 12), 102u);  // the first image right after the six entries
   std::uint32_t next = 6 + 16 * 6;
-  EXPECT_EQ(next, 102u);
   for (std::size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE("entry " + std::to_string(i + 1));
     const std::size_t e = 6 + 16 * i;
@@ -224,6 +233,37 @@ TEST(IconFile, TinyIconLoads) {
   ASSERT_EQ(icon.Images().size(), 1u);
   EXPECT_EQ(icon.Images()[0].Width, 2);
   EXPECT_FALSE(icon.Images()[0].IsPng);
+  EXPECT_EQ(icon.Images()[0].Pixels, std::vector<std::uint32_t>(4, 0x7F7F7F7Fu));
+}
+
+TEST(IconFile, BitmapsWithoutAlphaTakeTheirMask) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::string colours;  // two rows, bottom row first, each padded to 4 bytes
+  };
+  // Bottom-left pixel blue-green-red 10 20 30, the others 40 50 60.
+  const Case cases[] = {
+      {"32 bits, alpha all 0", 32, std::string("\x10\x20\x30\0\x40\x50\x60\0\x40\x50\x60\0\x40\x50\x60\0", 16)},
+      {"24 bits", 24, std::string("\x10\x20\x30\x40\x50\x60\0\0\x40\x50\x60\x40\x50\x60\0\0", 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ico = TinyIco();
+    std::string bmp = ico.substr(22, 40);
+    bmp[14] = static_cast<char>(c.bits);
+    // Mask rows, bottom first: the bottom-right pixel is transparent.
+    bmp += c.colours + std::string("\x40\0\0\0\0\0\0\0", 8);
+    ico = ico.substr(0, 22) + bmp;
+    ico[6 + 6] = static_cast<char>(c.bits);
+    ico.replace(6 + 8, 4, std::string{static_cast<char>(bmp.size()), 0, 0, 0});
+    TIcon icon;
+    icon.LoadFromBytes(ico);
+    ASSERT_EQ(icon.Images().size(), 1u);
+    // Top row first: the top row is the file's second row.
+    EXPECT_EQ(icon.Images()[0].Pixels,
+              (std::vector<std::uint32_t>{0xFF605040u, 0xFF605040u, 0xFF302010u, 0x00000000u}));
+  }
 }
 
 struct Broken {
@@ -256,7 +296,7 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"bad bit count", With(ok, 22 + 14, std::string("\x40\0", 2)), "bit count"},
       {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
       {"PNG without IHDR",
-       With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)), "without an IHDR"},
+       With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)), "PNG that cannot be decoded"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,17 +330,17 @@ TEST(IconResource, AcceptsIconTypesInAnyCase) {
 }
 
 TEST(IconResource, FindsTheProgramIconByNameInAnyCase) {
-  if (LazarusResources().Find("MAINICON") == nullptr)
-    LazarusResources().Add("MAINICON", "ico", kMainIconPieces);
+  if (ResourceList().Find("MAINICON") == nullptr)
+    ResourceList().Add("MAINICON", "ico", kMainIconPieces);
   for (const char* name : {"mainicon", "MainIcon"}) {
     TIcon icon;
-    icon.LoadFromLazarusResource(name);
+    icon.LoadFromResourceList(name);
     ASSERT_EQ(icon.Images().size(), 6u) << name;
     EXPECT_EQ(icon.Images()[0].Width, 256);
   }
   TIcon icon;
   try {
-    icon.LoadFromLazarusResource("NoSuchIcon");
+    icon.LoadFromResourceList("NoSuchIcon");
     ADD_FAILURE() << "found a resource that does not exist";
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Resource not found: NoSuchIcon");

@@ -8,7 +8,8 @@
 
 #include "gen/password.h"
 #include "gen/random.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 namespace {
 

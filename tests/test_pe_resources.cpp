@@ -4,7 +4,7 @@
 // tests of the program skip. The reader itself is tested on small hand-made images.
 #include <gtest/gtest.h>
 
-#include "test_files.h"
+#include "tests/test_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "pe_resources.h"
+#include "tests/pe_resources.h"
 
 namespace {
 

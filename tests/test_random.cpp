@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "gen/random.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 TEST(RandomBelow, MapsWordsOntoTheRange) {
   struct Row {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/resources.h"
+#include "toolkit/resource_list.h"
 
 TEST(ResourceList, JoinsPiecesInOrderAndUppercasesType) {
   TLResourceList list;

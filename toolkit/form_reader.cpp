@@ -1,12 +1,14 @@
 // Reading a stored form definition.
-#include "form_reader.h"
+#include "toolkit/form_reader.h"
 
 #include <cstdint>
 
-#include "controls.h"
-#include "form_stream.h"
-#include "resources.h"
-#include "sysutils.h"
+#include "toolkit/class_registry.h"
+#include "toolkit/control.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/form_stream.h"
+#include "toolkit/stock_controls.h"
+#include "toolkit/text_utils.h"
 
 namespace {
 
@@ -223,6 +225,7 @@ void NotifyLoaded(TComponent& component) {
 TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes).ReadRoot(); }
 
 void LoadComponentTree(TWinControl& root, const TStreamObject& tree) {
+  RegisterStockControls();
   if (!SameText(tree.ClassName, root.ClassName()))
     throw EReadError("Invalid form definition: stored class \"" + tree.ClassName +
                      "\" does not match \"" + std::string(root.ClassName()) + "\"");

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "classes.h"
+#include "toolkit/component.h"
 
 /// One object of a definition: its class, name, properties in stored order and children.
 struct TStreamObject {

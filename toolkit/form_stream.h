@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/text_utils.h"
+
 namespace formstream {
 
 enum ValueType : std::uint8_t {
@@ -50,25 +52,6 @@ enum ValueType : std::uint8_t {
 };
 
 inline constexpr std::string_view kSignature = "TPF0";
-
-/// Appends the UTF-8 bytes of code point `code` (at most 0x10FFFF) to `s`.
-constexpr void AppendUtf8(std::string& s, std::uint32_t code) {
-  if (code < 0x80) {
-    s.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 namespace detail {
 

@@ -1,5 +1,5 @@
 // Keyboard rules as plain functions.
-#include "keyboard.h"
+#include "toolkit/keyboard.h"
 
 namespace keyboard {
 

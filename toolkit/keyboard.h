@@ -2,7 +2,16 @@
 // Enter acting on release.
 #pragma once
 
-#include "widgetset.h"
+/// Keys the component layer rules over; every other key stays with the native control.
+enum class TKey { Tab, Enter, Escape, Left, Right, Up, Down };
+
+struct TShiftState {
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+  bool None() const { return !Shift && !Ctrl && !Alt; }
+  friend bool operator==(const TShiftState&, const TShiftState&) = default;
+};
 
 namespace keyboard {
 

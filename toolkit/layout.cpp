@@ -1,5 +1,5 @@
 // Layout rules as plain functions.
-#include "layout.h"
+#include "toolkit/layout.h"
 
 #include <algorithm>
 #include <numeric>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "widgetset.h"
+#include "toolkit/geometry.h"
 
 namespace layout {
 

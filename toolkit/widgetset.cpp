@@ -1,5 +1,5 @@
 // The process's one widget set.
-#include "widgetset.h"
+#include "toolkit/widgetset.h"
 
 namespace {
 // A plain pointer, not a static object: it must outlive the forms, which the application's exit

@@ -1,40 +1,23 @@
-// The interface every native widget set implements. No native type crosses it: the
-// component layer decides layout, focus order and keys; a widget set creates native controls,
-// measures them, places them where it is told and reports what the user did.
+// The interface every native widget set implements. No native type crosses it: the component
+// layer decides layout, focus order and keys; a widget set creates native controls, measures
+// them, places them where it is told and reports what the user did. Texts are UTF-8; positions
+// and lengths in a field count characters (code points) on every widget set; icons arrive
+// decoded.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  int Bottom() const { return Top + Height; }
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
+#include "toolkit/geometry.h"
 
-struct TSize {
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const TSize&, const TSize&) = default;
-};
-
-/// Keys the component layer rules over; every other key stays with the native control.
-enum class TKey { Tab, Enter, Escape, Left, Right, Up, Down };
-
-struct TShiftState {
-  bool Shift = false;
-  bool Ctrl = false;
-  bool Alt = false;
-  bool None() const { return !Shift && !Ctrl && !Alt; }
-  friend bool operator==(const TShiftState&, const TShiftState&) = default;
-};
-
-class TControl;
+class TButton;
+class TCheckBox;
+class TEdit;
+class TForm;
 class TIcon;
+class TLabel;
+class TRadioGroup;
 
 /// The native side of one control. Coordinates are device pixels relative to the parent's
 /// client area; for a form, the screen position of its client area.
@@ -49,7 +32,7 @@ class TWSControl {
   /// The size the control needs for its content in its font.
   virtual TSize PreferredSize() const = 0;
 
-  // Edit fields. Positions and lengths count characters.
+  // Edit fields. Positions and lengths count characters (code points), never UTF-16 units.
   virtual void SetSelection(int start, int length) { (void)start, (void)length; }
   virtual int SelStart() const { return 0; }
   virtual int SelLength() const { return 0; }
@@ -89,8 +72,16 @@ class TWidgetSet {
   virtual bool ErrorBox(const std::string& caption, const std::string& text) = 0;
   /// Full path of the running program file, UTF-8.
   virtual std::string ProgramFileName() const = 0;
-  /// Creates the native control for `control` inside `parent` (nullptr for a form).
-  virtual std::unique_ptr<TWSControl> CreateHandle(TControl& control, TWSControl* parent) = 0;
+
+  // One call per control class, each making the native control of `control` (hidden) inside
+  // the native control `parent` of the window that holds it. A form's window has no parent.
+  virtual std::unique_ptr<TWSControl> CreateForm(TForm& form) = 0;
+  virtual std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) = 0;
+  virtual std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) = 0;
+  virtual std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) = 0;
+  virtual std::unique_ptr<TWSControl> CreateLabel(TLabel& label, TWSControl& parent) = 0;
+  virtual std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) = 0;
+
   /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
   virtual void ClipboardSetText(const std::string& utf8) = 0;
 };

@@ -3,7 +3,7 @@
 # is already there. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core)
+packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libx11-dev xvfb xdotool xclip x11-utils
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)

@@ -1,5 +1,5 @@
 // A fresh main window on the real Qt widget set for each test.
-#include "qt_fixture.h"
+#include "tests/qt/qt_fixture.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

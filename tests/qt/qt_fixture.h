@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/unit1.h"
+#include "toolkit/application.h"
+#include "ui/main_window.h"
 
 class QWidget;
 

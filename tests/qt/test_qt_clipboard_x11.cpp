@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "qt_fixture.h"
+#include "tests/qt/qt_fixture.h"
 #include "toolkit/qt/qt_widgetset.h"
 
 namespace {

@@ -4,10 +4,11 @@
 #include <QTest>
 
 #include "gen/random.h"
-#include "qt_fixture.h"
+#include "tests/qt/qt_fixture.h"
 #include "toolkit/form_stream.h"
-#include "toolkit/resources.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/resource_list.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ class FormCreationTest : public ::testing::Test {
     static const std::string definition = formstream::EncodeText(
         "object CreateFails: TCreateFails\n OnCreate = FormCreate\n"
         " object Field: TEdit\n  Text = 'built'\n end\nend");
-    if (LazarusResources().Find("TCreateFails") == nullptr)
-      LazarusResources().Add("TCreateFails", "FORMDATA", {definition});
+    if (ResourceList().Find("TCreateFails") == nullptr)
+      ResourceList().Add("TCreateFails", "FORMDATA", {definition});
   }
 };
 
@@ -181,7 +182,7 @@ TEST_F(FormCreationTest, AnUnreadableDefinitionFailsCreationAndLeavesTheReferenc
     using TForm::TForm;
     std::string_view ClassName() const override { return "TBroken"; }
   };
-  if (LazarusResources().Find("TBroken") == nullptr) LazarusResources().Add("TBroken", "FORMDATA", {broken});
+  if (ResourceList().Find("TBroken") == nullptr) ResourceList().Add("TBroken", "FORMDATA", {broken});
   TBroken* form = reinterpret_cast<TBroken*>(1);
   const int owned = Application->ComponentCount();
   EXPECT_THROW(Application->CreateForm(form), EReadError);

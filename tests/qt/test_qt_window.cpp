@@ -8,7 +8,8 @@
 
 #include <set>
 
-#include "qt_fixture.h"
+#include "tests/qt/qt_fixture.h"
+#include "toolkit/text_utils.h"
 #include "toolkit/qt/qt_widgetset.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "toolkit/win32/win32_widgetset.h"
-#include "win32_fixture.h"
-#include "win_helpers.h"
+#include "tests/win32/win32_fixture.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "win_helpers.h"
+#include "tests/win32/win_helpers.h"
 
 using wintest::WindowText;
 

@@ -1,18 +1,18 @@
 // The icon and the manifest at work under Wine: the windows show the application icon at the
 // system's large and small sizes, the classes use the program file's icon group, and the
 // manifest brings in version 6 of the common controls. Built with the program's own resources.
-#include "win32_fixture.h"  // <windows.h> first
+#include "tests/win32/win32_fixture.h"  // <windows.h> first
 
 #include <commctrl.h>
 
 #include <string_view>
 
-#include "toolkit/graphics.h"
-#include "toolkit/resources.h"
+#include "toolkit/icon.h"
+#include "toolkit/resource_list.h"
 
 namespace {
 constexpr std::string_view kMainIconPieces[] = {
-#include "mainicon_data.inc"
+#include "app/mainicon_data.inc"
 };
 
 // Width of an icon's colour bitmap, or 0.
@@ -31,7 +31,7 @@ class ResourcesTest : public Win32WindowTest {
  protected:
   static void SetUpTestSuite() {
     // What the main program does first: the icon entry, read by Initialize.
-    LazarusResources().Add("MAINICON", "ICO", kMainIconPieces);
+    ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
     Win32WindowTest::SetUpTestSuite();
   }
 };

@@ -1,9 +1,9 @@
 // The main window on the real Win32 widget set: placement, styles, layout, keyboard, generating.
 #include <set>
 
-#include "toolkit/extctrls.h"
-#include "win32_fixture.h"
-#include "win_helpers.h"
+#include "toolkit/radio_group.h"
+#include "tests/win32/win32_fixture.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A fresh main window on the real Win32 widget set for each test.
-#include "win32_fixture.h"
+#include "tests/win32/win32_fixture.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "gen/random.h"
 #include "toolkit/win32/win32_widgetset.h"
-#include "win_helpers.h"
+#include "tests/win32/win_helpers.h"
 
 void Win32WindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/unit1.h"
+#include "toolkit/application.h"
+#include "ui/main_window.h"
 
 class Win32WindowTest : public ::testing::Test {
  protected:

@@ -1,5 +1,5 @@
 // Helpers shared by the Windows tests.
-#include "win_helpers.h"
+#include "tests/win32/win_helpers.h"
 
 #include <chrono>
 #include <string>

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "win_helpers.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 

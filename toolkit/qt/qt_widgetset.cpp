@@ -1,6 +1,6 @@
 // The Qt 6 widget set: native Qt widgets placed by the component layer, which also rules the
 // keyboard; QApplication::exec is the message loop.
-#include "qt_widgetset.h"
+#include "toolkit/qt/qt_widgetset.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,11 +28,14 @@
 #include <system_error>
 #include <vector>
 
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/graphics.h"
-#include "toolkit/stdctrls.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/button.h"
+#include "toolkit/check_box.h"
+#include "toolkit/edit.h"
+#include "toolkit/form.h"
+#include "toolkit/icon.h"
+#include "toolkit/label.h"
+#include "toolkit/radio_group.h"
+#include "toolkit/text_utils.h"
 #include "toolkit/widgetset.h"
 
 namespace {
@@ -46,6 +49,10 @@ std::string ToStdString(const QString& text) {
   std::string result(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   std::fill(bytes.begin(), bytes.end(), '\0');  // the field's text may be a password
   return result;
+}
+
+std::u16string_view Utf16Of(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 std::optional<TKey> KeyOf(int qt_key) {
@@ -71,28 +78,18 @@ std::optional<TKey> KeyOf(int qt_key) {
   }
 }
 
-// One image of an icon as a Qt image: PNG data as it is, a 32-bit bitmap icon image from its
-// colour rows (stored bottom row first, blue-green-red-alpha like ARGB32 in memory).
+// One decoded image as a Qt image: the layer's pixels are ARGB32 words, top row first.
 QImage ImageOf(const TIconImage& image) {
-  if (image.IsPng) return QImage::fromData(reinterpret_cast<const uchar*>(image.Data.data()),
-                                           static_cast<int>(image.Data.size()), "PNG");
-  const int w = image.Width, h = image.Height;
-  const std::size_t header = 40, row = static_cast<std::size_t>(w) * 4;
-  if (image.Data.size() < header + row * static_cast<std::size_t>(h) ||
-      static_cast<unsigned char>(image.Data[14]) != 32)
-    return {};  // only 32-bit images are drawn; others leave this size out
-  QImage result(w, h, QImage::Format_ARGB32);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(result.scanLine(y), image.Data.data() + header + row * static_cast<std::size_t>(h - 1 - y), row);
+  QImage result(image.Width, image.Height, QImage::Format_ARGB32);
+  const auto row = static_cast<std::size_t>(image.Width) * sizeof(std::uint32_t);
+  for (int y = 0; y < image.Height; ++y)
+    std::memcpy(result.scanLine(y), image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width), row);
   return result;
 }
 
 QIcon QIconOf(const TIcon& icon) {
   QIcon result;
-  for (const auto& image : icon.Images()) {
-    const QImage picture = ImageOf(image);
-    if (!picture.isNull()) result.addPixmap(QPixmap::fromImage(picture));
-  }
+  for (const auto& image : icon.Images()) result.addPixmap(QPixmap::fromImage(ImageOf(image)));
   return result;
 }
 
@@ -228,18 +225,28 @@ class QtEdit : public QtControl {
   QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_); }
   void SetText(const std::string& text) override { Line()->setText(ToQString(text)); }
   std::string GetText() const override { return ToStdString(Line()->text()); }
+  // QLineEdit counts UTF-16 units; the layer counts characters.
   void SetSelection(int start, int length) override {
+    const QString text = Line()->text();
+    const int from = Utf16UnitsFromChars(Utf16Of(text), start);
     if (length <= 0) {
       Line()->deselect();
-      Line()->setCursorPosition(start);
+      Line()->setCursorPosition(from);
     } else {
-      Line()->setSelection(start, length);
+      Line()->setSelection(from, Utf16UnitsFromChars(Utf16Of(text), start + length) - from);
     }
   }
   int SelStart() const override {
-    return Line()->hasSelectedText() ? Line()->selectionStart() : Line()->cursorPosition();
+    const int units = Line()->hasSelectedText() ? Line()->selectionStart() : Line()->cursorPosition();
+    return CharsFromUtf16Units(Utf16Of(Line()->text()), units);
   }
-  int SelLength() const override { return Line()->hasSelectedText() ? Line()->selectionLength() : 0; }
+  int SelLength() const override {
+    if (!Line()->hasSelectedText()) return 0;
+    const QString text = Line()->text();
+    const int start = Line()->selectionStart();
+    return CharsFromUtf16Units(Utf16Of(text), start + Line()->selectionLength()) -
+           CharsFromUtf16Units(Utf16Of(text), start);
+  }
 };
 
 class QtCheckBox : public QtControl {
@@ -322,6 +329,9 @@ class QtRadioGroup : public QtControl {
 
 class QtWidgetSet : public TWidgetSet {
  public:
+  // Every native control this widget set makes is a QtControl.
+  static QWidget* WidgetOf(TWSControl& parent) { return static_cast<QtControl&>(parent).Widget(); }
+
   ~QtWidgetSet() override { app_.reset(); }
 
   void AppInit(const std::string& title) override {
@@ -352,15 +362,21 @@ class QtWidgetSet : public TWidgetSet {
     return error ? std::string("kvirlind") : path.string();
   }
 
-  std::unique_ptr<TWSControl> CreateHandle(TControl& control, TWSControl* parent) override {
-    QWidget* parent_widget = parent != nullptr ? static_cast<QtControl*>(parent)->Widget() : nullptr;
-    if (auto* form = dynamic_cast<TForm*>(&control)) return std::make_unique<QtForm>(*form);
-    if (auto* button = dynamic_cast<TButton*>(&control)) return std::make_unique<QtButton>(*button, parent_widget);
-    if (auto* edit = dynamic_cast<TEdit*>(&control)) return std::make_unique<QtEdit>(*edit, parent_widget);
-    if (auto* box = dynamic_cast<TCheckBox*>(&control)) return std::make_unique<QtCheckBox>(*box, parent_widget);
-    if (auto* group = dynamic_cast<TRadioGroup*>(&control)) return std::make_unique<QtRadioGroup>(*group, parent_widget);
-    if (dynamic_cast<TLabel*>(&control) != nullptr) return std::make_unique<QtLabel>(parent_widget);
-    throw EOSError("The Qt widget set has no control for class " + std::string(control.ClassName()));
+  std::unique_ptr<TWSControl> CreateForm(TForm& form) override { return std::make_unique<QtForm>(form); }
+  std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) override {
+    return std::make_unique<QtButton>(button, WidgetOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) override {
+    return std::make_unique<QtEdit>(edit, WidgetOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) override {
+    return std::make_unique<QtCheckBox>(box, WidgetOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateLabel(TLabel&, TWSControl& parent) override {
+    return std::make_unique<QtLabel>(WidgetOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) override {
+    return std::make_unique<QtRadioGroup>(group, WidgetOf(parent));
   }
 
   void ClipboardSetText(const std::string& utf8) override {

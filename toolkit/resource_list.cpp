@@ -1,25 +1,14 @@
 // The process-wide resource list.
-#include "resources.h"
+#include "toolkit/resource_list.h"
 
-#include <algorithm>
-
-namespace {
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
+#include "toolkit/text_utils.h"
 
 void TLResourceList::Add(std::string_view name, std::string_view value_type,
                          std::span<const std::string_view> values) {
   if (values.empty()) return;
   TLResource entry;
   entry.Name = name;
-  entry.ValueType.reserve(value_type.size());
-  for (char c : value_type) entry.ValueType.push_back(UpperAscii(c));
+  entry.ValueType = UpperCaseAscii(value_type);
   std::size_t total = 0;
   for (auto piece : values) total += piece.size();
   entry.Value.reserve(total);
@@ -33,7 +22,7 @@ const TLResource* TLResourceList::Find(std::string_view name) const {
   return nullptr;
 }
 
-TLResourceList& LazarusResources() {
+TLResourceList& ResourceList() {
   // Built on first use so that registrations made during static initialisation of any
   // translation unit find it ready; never destroyed, as entries live until the process ends.
   static auto* list = new TLResourceList;

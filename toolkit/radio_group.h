@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "toolkit/control.h"
 
 /// How a container sizes its children; the radio group uses the spacings.
 struct TControlChildSizing {
@@ -33,6 +33,7 @@ class TRadioGroup : public TWinControl {
 
   /// Moves the focus to the chosen item.
   void SetFocus() override;
+  void ChooseNextItem(int step) override;
   /// Spreads the items over the group's inner area (layout::SpreadRows).
   void AlignControls() override;
 
@@ -40,6 +41,9 @@ class TRadioGroup : public TWinControl {
   void Loaded() override;
 
  protected:
+  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+    return widget_set.CreateRadioGroup(*this, RequireParent(parent));
+  }
   void InitializeHandle() override;
 
  private:

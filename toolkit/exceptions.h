@@ -1,4 +1,5 @@
-// Exceptions of the component layer: every failure travels as one of these.
+// The exception types of the component layer: every failure the program reports travels as one
+// of these. The generator depends on this header and on nothing else of the layer.
 #pragma once
 
 #include <exception>
@@ -37,20 +38,4 @@ class EInvalidGraphic : public Exception {
 class EOSError : public Exception {
  public:
   using Exception::Exception;
-};
-
-/// Overwrites the characters of `text` (its whole capacity) with zeros, then empties it.
-/// For buffers that held a secret, before they are released.
-void WipeString(std::string& text) noexcept;
-
-/// Wipes a text buffer when the scope ends, however it ends.
-class TWipeOnExit {
- public:
-  explicit TWipeOnExit(std::string& text) : text_(text) {}
-  TWipeOnExit(const TWipeOnExit&) = delete;
-  TWipeOnExit& operator=(const TWipeOnExit&) = delete;
-  ~TWipeOnExit() { WipeString(text_); }
-
- private:
-  std::string& text_;
 };

@@ -37,7 +37,4 @@ class TLResourceList {
 };
 
 /// The one resource list of the process; it lives until the process ends.
-TLResourceList& LazarusResources();
-
-/// True when `a` and `b` are equal ignoring the case of ASCII letters.
-bool SameText(std::string_view a, std::string_view b);
+TLResourceList& ResourceList();

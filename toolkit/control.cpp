@@ -1,10 +1,11 @@
-// Controls: placement, texts and native handles.
-#include "controls.h"
+// Controls: placement, texts, native handles, focus and keys.
+#include "toolkit/control.h"
 
 #include <algorithm>
 
-#include "forms.h"
-#include "sysutils.h"
+#include "toolkit/application_link.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 namespace {
 TAlign AlignFromIdent(std::string_view ident, bool& ok) {
@@ -39,12 +40,6 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_ != nullptr) parent_->controls_.push_back(this);
 }
 
-TForm* TControl::ParentForm() {
-  TControl* c = this;
-  while (c->parent_ != nullptr) c = c->parent_;
-  return dynamic_cast<TForm*>(c);
-}
-
 void TControl::SetBounds(const TRect& bounds) {
   bounds_ = bounds;
   placed_ = bounds;
@@ -72,9 +67,18 @@ void TControl::HandleNeeded() {
   if (handle_) return;
   if (parent_ != nullptr) parent_->HandleNeeded();
   if (handle_) return;  // the parent made ours with its own
-  handle_ = WidgetSet().CreateHandle(*this, parent_ != nullptr ? parent_->Handle() : nullptr);
+  handle_ = CreateNative(WidgetSet(), parent_ != nullptr ? parent_->Handle() : nullptr);
   InitializeHandle();
   CreateChildHandles();
+}
+
+std::unique_ptr<TWSControl> TControl::CreateNative(TWidgetSet&, TWSControl*) {
+  throw EOSError("The widget set has no native control for class " + std::string(ClassName()));
+}
+
+TWSControl& TControl::RequireParent(TWSControl* parent) const {
+  if (parent == nullptr) throw EOSError(std::string(ClassName()) + " " + Name() + " needs a window to lie on");
+  return *parent;
 }
 
 void TControl::InitializeHandle() {
@@ -130,7 +134,7 @@ void TControl::Click() {
 }
 
 void TControl::WSClicked() {
-  Application->Dispatch([this] { Click(); });
+  DispatchToApplication([this] { Click(); });
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -171,30 +175,40 @@ void TWinControl::AlignControls() {
     TControl* child = controls_[i];
     child->placed_ = placed[i];
     if (child->HandleAllocated()) child->Handle()->SetBounds(placed[i]);
-    if (auto* container = dynamic_cast<TWinControl*>(child)) container->AlignControls();
+    child->AlignControls();
   }
 }
 
+TKeyboardHost* TWinControl::KeyboardHost() {
+  TControl* outermost = this;
+  while (outermost->Parent() != nullptr) outermost = outermost->Parent();
+  return dynamic_cast<TKeyboardHost*>(outermost);
+}
+
 bool TWinControl::Focused() {
-  TForm* form = ParentForm();
-  return form != nullptr && form->FocusedControl() == this;
+  TKeyboardHost* host = KeyboardHost();
+  return host != nullptr && host->FocusedControl() == this;
+}
+
+void TWinControl::NoteFocused() {
+  if (TKeyboardHost* host = KeyboardHost()) host->SetFocusedControl(this);
 }
 
 void TWinControl::SetFocus() {
   HandleNeeded();
   Handle()->SetFocus();
-  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+  NoteFocused();
 }
 
 void TWinControl::WSFocused(int item) {
   (void)item;
-  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+  NoteFocused();
 }
 
 bool TWinControl::WSKey(TKey key, TShiftState shift, bool down) {
-  TForm* form = ParentForm();
-  if (form == nullptr) return false;
+  TKeyboardHost* host = KeyboardHost();
+  if (host == nullptr) return false;
   bool handled = false;
-  Application->Dispatch([&] { handled = form->KeyFrom(*this, key, shift, down); });
+  DispatchToApplication([&] { handled = host->KeyFrom(*this, key, shift, down); });
   return handled;
 }

@@ -1,77 +1,19 @@
-// Forms and the application object: building a window from its stored definition, the message
-// loop, closing, and the error box that reports every failure that reaches it.
+// The application object: it owns the forms, makes the first one the main window, runs the
+// message loop, and reports every failure that reaches it in the error box.
 #pragma once
 
 #include <exception>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "controls.h"
-
-enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-
-struct TBorderIcons {
-  bool SystemMenu = true;
-  bool Minimize = true;
-  bool Maximize = true;
-  bool Help = false;
-};
-
-/// A top-level window. Left/Top/Width/Height give its client area on the screen.
-class TForm : public TWinControl {
- public:
-  explicit TForm(TComponent* owner);
-  ~TForm() override;
-  std::string_view ClassName() const override { return "TForm"; }
-
-  TBorderStyle BorderStyle() const { return border_style_; }
-  const TBorderIcons& BorderIcons() const { return border_icons_; }
-  const std::string& LCLVersion() const { return lcl_version_; }
-
-  /// Reads the definition stored under the class's name, then fires OnCreate. Without a
-  /// definition the form keeps its defaults. Failures of OnCreate are reported and building goes
-  /// on; any other failure passes to the caller.
-  void Build();
-  /// Makes the native window (hidden) and shows it, giving the focus to the first stop.
-  void Show();
-  void Hide();
-  /// Closes the window; closing the main form ends the application.
-  void Close();
-
-  /// The control holding the focus, or nullptr.
-  TWinControl* FocusedControl() const { return focused_; }
-  void SetFocusedControl(TWinControl* control) { focused_ = control; }
-  /// The keyboard stops in order: enabled, visible controls that are stops, by TabOrder.
-  std::vector<TWinControl*> TabStops() const;
-  /// Applies the keyboard rules to a key arriving at `from`; true when handled here.
-  bool KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down);
-
-  void SetProperty(std::string_view name, const TPropValue& value) override;
-  void SetEvent(std::string_view name, TNotifyEvent handler) override;
-  void Loaded() override;
-
-  // Called by the widget set.
-  /// The user asked to close the window (title bar, system menu, keyboard).
-  void WSCloseRequested();
-
- protected:
-  virtual void DoCreate();
-  void InitializeHandle() override;
-
- private:
-  TBorderStyle border_style_ = TBorderStyle::bsSizeable;
-  TBorderIcons border_icons_;
-  std::string lcl_version_;
-  TNotifyEvent on_create_;
-  TWinControl* focused_ = nullptr;
-  keyboard::EnterState enter_;
-};
+#include "toolkit/application_link.h"
+#include "toolkit/component.h"
+#include "toolkit/form.h"
 
 class TIcon;
 
 /// The application object: owns the forms, runs the loop and reports failures.
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TApplicationLink {
  public:
   TApplication();
   ~TApplication() override;
@@ -100,11 +42,11 @@ class TApplication : public TComponent {
   void Terminate();
   /// Reports the exception being handled (call from a catch block): silently for EAbort, else
   /// through ShowException. A second failure while one is being reported ends the process at once.
-  void HandleException(TObject* Sender);
+  void HandleException(TObject* Sender) override;
   /// Shows the error box for `E`; Cancel ends the process with exit code 0.
   void ShowException(const std::exception& E);
   /// Runs a handler called from the native loop and reports whatever escapes it.
-  void Dispatch(const std::function<void()>& handler);
+  void Dispatch(const std::function<void()>& handler) override;
 
   /// The title: Title when set, else the program file's name without directory and extension.
   std::string GetTitle() const;
@@ -118,7 +60,11 @@ class TApplication : public TComponent {
   TIcon& Icon();
 
  private:
-  friend class TForm;
+  // What the forms ask of the application.
+  void FormCloseRequested(TForm& form) override;
+  void FormDestroyed(const TForm& form) override;
+  const TIcon* WindowIcon() const override;
+
   void BuildForm(TForm& form);
   void AbandonForm(TForm* form);
   void FormBuilt(TForm& form);

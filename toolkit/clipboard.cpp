@@ -1,7 +1,7 @@
 // The clipboard object.
-#include "clipbrd.h"
+#include "toolkit/clipboard.h"
 
-#include "widgetset.h"
+#include "toolkit/widgetset.h"
 
 namespace {
 TClipboard* g_clipboard = nullptr;

@@ -4,9 +4,12 @@
 
 #include <string_view>
 
-#include "toolkit/extctrls.h"
-#include "toolkit/forms.h"
-#include "toolkit/stdctrls.h"
+#include "toolkit/button.h"
+#include "toolkit/check_box.h"
+#include "toolkit/edit.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/radio_group.h"
 
 class TForm1 : public TForm {
  public:

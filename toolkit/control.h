@@ -1,18 +1,19 @@
-// Controls: placement, texts and native handles (TControl), and controls that hold others and
-// take the focus (TWinControl).
+// Controls: the base of every control (placement, text, the stored properties all controls
+// share, the native control the widget set makes for it), the controls that take the keyboard
+// focus and hold others, and the window that rules the keyboard for them.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "classes.h"
-#include "keyboard.h"
-#include "layout.h"
-#include "widgetset.h"
+#include "toolkit/component.h"
+#include "toolkit/geometry.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/layout.h"
+#include "toolkit/widgetset.h"
 
 class TWinControl;
-class TForm;
 
 using TAlign = layout::Align;
 
@@ -24,8 +25,6 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
-  /// The form this control lies on (itself for a form), or nullptr.
-  TForm* ParentForm();
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
@@ -57,6 +56,8 @@ class TControl : public TComponent {
 
   /// The height the layout gives the control: its content's where it sizes itself.
   TSize LayoutSize() const;
+  /// Places this control's children, if it holds any.
+  virtual void AlignControls() {}
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
@@ -67,6 +68,11 @@ class TControl : public TComponent {
 
  protected:
   virtual void Click();
+  /// Asks the widget set for this class's native control inside `parent` (nullptr for a
+  /// window of its own). Each control class makes its own kind.
+  virtual std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent);
+  /// `parent`, or EOSError when the control has none (only forms stand alone).
+  TWSControl& RequireParent(TWSControl* parent) const;
   /// Pushes the stored state into the freshly made native control.
   virtual void InitializeHandle();
   virtual void CreateChildHandles() {}
@@ -89,6 +95,19 @@ class TControl : public TComponent {
   friend class TWinControl;
 };
 
+/// The window that rules the keyboard for the controls on it (a form): it knows which control
+/// holds the focus and applies the key rules.
+class TKeyboardHost {
+ public:
+  virtual TWinControl* FocusedControl() const = 0;
+  virtual void SetFocusedControl(TWinControl* control) = 0;
+  /// Applies the keyboard rules to a key arriving at `from`; true when handled here.
+  virtual bool KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down) = 0;
+
+ protected:
+  ~TKeyboardHost() = default;
+};
+
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
@@ -106,9 +125,21 @@ class TWinControl : public TControl {
   virtual void SetFocus();
 
   /// Places the docked children (layout::DockChildren) and lays out each of them.
-  virtual void AlignControls();
+  void AlignControls() override;
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
+
+  /// The window whose keyboard rules apply to this control: the outermost control it lies on,
+  /// when that is a keyboard host (a form); else nullptr.
+  TKeyboardHost* KeyboardHost();
+
+  // Keyboard actions the key rules ask of the control that holds the focus.
+  /// What kind of keyboard stop this control is.
+  virtual keyboard::Role KeyRole() const { return keyboard::Role::Other; }
+  /// Chooses the item `step` (+1 or -1) places on, wrapping, and focuses it (radio groups).
+  virtual void ChooseNextItem(int step) { (void)step; }
+  /// The click of Enter released on the control (buttons).
+  virtual void KeyboardClick() {}
 
   // Called by the widget set.
   /// The native control (for a radio group, its item `item`) took the focus.
@@ -116,11 +147,10 @@ class TWinControl : public TControl {
   /// A key the component layer rules over; true when it was handled and must not go on.
   bool WSKey(TKey key, TShiftState shift, bool down);
 
-  /// What kind of keyboard stop this control is.
-  virtual keyboard::Role KeyRole() const { return keyboard::Role::Other; }
-
  protected:
   void CreateChildHandles() override;
+  /// Tells the keyboard host that this control now holds the focus.
+  void NoteFocused();
 
  private:
   std::vector<TControl*> controls_;

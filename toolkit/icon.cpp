@@ -1,10 +1,25 @@
-// Reading .ico files: the directory, then each image as PNG or BMP icon image.
-#include "graphics.h"
+// Reading .ico files: the directory, then each image, PNG or bitmap icon image, decoded into
+// 32-bit pixels. PNG images are decoded by stb_image (Debian's libstb-dev).
+#include "toolkit/icon.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "sysutils.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/resource_list.h"
+#include "toolkit/text_utils.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_MAX_DIMENSIONS 4096
+#include <stb_image.h>
 
 namespace {
 
@@ -16,26 +31,28 @@ std::uint32_t U16(std::string_view d, std::size_t at) {
   return static_cast<std::uint8_t>(d[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(d[at + 1])) << 8;
 }
 std::uint32_t U32(std::string_view d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
-std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(d[at + i]);
-  return v;
-}
-
 std::string ImageName(std::size_t index) { return "image " + std::to_string(index + 1); }
 
-// Reads the size of a PNG image from its IHDR chunk, which must come first.
+std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Decodes a PNG image into straight-alpha pixels.
 void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
-  // Signature, chunk length and type, width, height, depth, colour type, three methods, CRC.
-  if (data.size() < 8 + 8 + 13 + 4) Fail(ImageName(index) + " is a truncated PNG");
-  if (U32BigEndian(data, 8) != 13 || data.substr(12, 4) != "IHDR")
-    Fail(ImageName(index) + " is a PNG without an IHDR chunk");
-  const std::uint32_t w = U32BigEndian(data, 16), h = U32BigEndian(data, 20);
-  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
-    Fail(ImageName(index) + " is a PNG with a bad size");
-  image.Width = static_cast<int>(w);
-  image.Height = static_cast<int>(h);
+  if (data.size() > 0x7FFFFFFF) Fail(ImageName(index) + " is too large");
+  int w = 0, h = 0, channels = 0;
+  const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w,
+                            &h, &channels, 4),
+      stbi_image_free);
+  if (!rgba || w <= 0 || h <= 0) Fail(ImageName(index) + " is a PNG that cannot be decoded");
+  image.Width = w;
+  image.Height = h;
   image.IsPng = true;
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  image.Pixels.resize(count);
+  const stbi_uc* p = rgba.get();
+  for (std::size_t i = 0; i < count; ++i, p += 4) image.Pixels[i] = Argb(p[3], p[0], p[1], p[2]);
 }
 
 // Checks a BMP icon image: header, then colour rows, palette and AND mask all present.
@@ -69,6 +86,50 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   image.Width = width;
   image.Height = width;
   image.IsPng = false;
+
+  // Colour rows and mask rows are stored bottom row first.
+  const std::size_t colours = header_size + palette, mask = colours + colour_stride * s;
+  auto colour_at = [&](std::size_t x, std::size_t row) -> std::uint32_t {
+    const std::size_t line = colours + row * colour_stride;
+    switch (bits) {
+      case 32:
+        return U32(data, line + 4 * x);
+      case 24:
+        return Argb(0, static_cast<std::uint8_t>(data[line + 3 * x + 2]),
+                    static_cast<std::uint8_t>(data[line + 3 * x + 1]), static_cast<std::uint8_t>(data[line + 3 * x]));
+      case 16: {  // five bits each of red, green and blue
+        const std::uint32_t v = U16(data, line + 2 * x);
+        auto widen = [](std::uint32_t c) { return c << 3 | c >> 2; };
+        return Argb(0, widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
+      }
+      default: {  // 1, 4 or 8 bits: an index into the palette
+        const std::size_t bit = x * bits;
+        const std::uint32_t byte = static_cast<std::uint8_t>(data[line + bit / 8]);
+        const std::uint32_t entry = byte >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+        if (4 * std::uint64_t{entry} >= palette) return 0;
+        return U32(data, header_size + 4 * entry) & 0xFFFFFFu;
+      }
+    }
+  };
+  const std::size_t side = static_cast<std::size_t>(width);
+  image.Pixels.resize(side * side);
+  bool any_alpha = false;
+  for (std::size_t y = 0; y < side; ++y)
+    for (std::size_t x = 0; x < side; ++x) {
+      const std::uint32_t pixel = colour_at(x, side - 1 - y);
+      any_alpha = any_alpha || (bits == 32 && (pixel >> 24) != 0);
+      image.Pixels[y * side + x] = pixel;
+    }
+  if (any_alpha) return;
+  // No alpha of its own: the AND mask decides, a set bit leaving the pixel transparent.
+  for (std::size_t y = 0; y < side; ++y)
+    for (std::size_t x = 0; x < side; ++x) {
+      const std::size_t row = side - 1 - y;
+      const bool transparent =
+          (static_cast<std::uint8_t>(data[mask + row * mask_stride + x / 8]) >> (7 - x % 8) & 1) != 0;
+      std::uint32_t& pixel = image.Pixels[y * side + x];
+      pixel = transparent ? 0 : (pixel & 0xFFFFFFu) | 0xFF000000u;
+    }
 }
 
 }  // namespace
@@ -90,12 +151,12 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     const std::uint64_t size = U32(d, entry + 8), offset = U32(d, entry + 12);
     if (size == 0) Fail(ImageName(i) + " is empty");
     if (offset + size > d.size()) Fail(ImageName(i) + " lies past the end of the file");
-    TIconImage image{};
-    image.Data = std::string(d.substr(offset, size));
-    if (image.Data.size() >= 8 && std::string_view(image.Data).substr(0, 8) == kPngSignature)
-      ReadPng(image.Data, i, image);
+    TIconImage image;
+    const std::string_view data = d.substr(offset, size);
+    if (data.substr(0, kPngSignature.size()) == kPngSignature)
+      ReadPng(data, i, image);
     else
-      ReadBmp(image.Data, i, image);
+      ReadBmp(data, i, image);
     // The directory's byte 0 stands for 256 or more.
     auto agrees = [](int dir, int actual) { return dir == actual || (dir == 256 && actual > 256); };
     if (!agrees(dir_width, image.Width) || !agrees(dir_height, image.Height))
@@ -112,8 +173,8 @@ void TIcon::LoadFromResourceEntry(const TLResource& entry) {
   LoadFromBytes(entry.Value);
 }
 
-void TIcon::LoadFromLazarusResource(std::string_view name) {
-  const TLResource* entry = LazarusResources().Find(name);
+void TIcon::LoadFromResourceList(std::string_view name) {
+  const TLResource* entry = ResourceList().Find(name);
   if (entry == nullptr) throw EInvalidGraphic("Resource not found: " + std::string(name));
   LoadFromResourceEntry(*entry);
 }

@@ -1,8 +1,5 @@
 // The radio group.
-#include "extctrls.h"
-
-#include "forms.h"
-#include "sysutils.h"
+#include "toolkit/radio_group.h"
 
 TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) {}
 
@@ -17,7 +14,12 @@ void TRadioGroup::SetItemIndex(int index) {
 void TRadioGroup::SetFocus() {
   HandleNeeded();
   Handle()->FocusItem(ItemIndex());
-  if (TForm* form = ParentForm()) form->SetFocusedControl(this);
+  NoteFocused();
+}
+
+void TRadioGroup::ChooseNextItem(int step) {
+  SetItemIndex(keyboard::Wrap(ItemIndex(), static_cast<int>(items_.size()), step));
+  SetFocus();
 }
 
 void TRadioGroup::InitializeHandle() {

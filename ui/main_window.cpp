@@ -1,23 +1,23 @@
 // The main window: its stored definition, its registration and its two handlers.
-#include "unit1.h"
+#include "ui/main_window.h"
 
 #include <string>
 
-#include "gen/copy_step.h"
 #include "gen/password.h"
 #include "gen/random.h"
 #include "toolkit/form_stream.h"
-#include "toolkit/resources.h"
-#include "toolkit/sysutils.h"
+#include "toolkit/resource_list.h"
+#include "toolkit/text_utils.h"
+#include "ui/copy_step.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// The readable definition (ui/unit1.lfm, with the maker's address filled in at configure time),
-// encoded into the binary stream while compiling.
+// The readable definition (ui/main_window.form, with the maker's address filled in at configure
+// time), encoded into the binary stream while compiling.
 constexpr std::string_view kDefinitionText =
-#include "unit1_lfm.inc"
+#include "generated/main_window_form.inc"
     ;
 constexpr std::size_t kDefinitionSize = formstream::EncodeText(kDefinitionText).size();
 constexpr auto kDefinition = formstream::EncodedArray<kDefinitionSize>(kDefinitionText);
@@ -31,7 +31,7 @@ constexpr std::size_t kRegisteredSize = kDefinitionSize;
 
 // Registers the definition while the program starts, before the main program runs.
 const bool kRegistered = [] {
-  LazarusResources().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kRegisteredSize)});
+  ResourceList().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kRegisteredSize)});
   return true;
 }();
 

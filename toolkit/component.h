@@ -1,4 +1,5 @@
-// Base classes of the component layer: objects, components with owners, and stored values.
+// Base classes of the component layer: objects, components with owners, and the property values
+// a stored definition gives them.
 #pragma once
 
 #include <cstdint>
@@ -85,11 +86,3 @@ class TComponent : public TObject {
   std::vector<TComponent*> components_;
   std::string name_;
 };
-
-/// Makes a component of a class named in a stored definition.
-using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
-
-/// Registers a class that stored definitions may name. Registering a name twice replaces it.
-void RegisterClass(std::string_view class_name, TComponentFactory factory);
-/// The factory of a registered class (names compared without regard to case), or nullptr.
-const TComponentFactory* FindClass(std::string_view class_name);

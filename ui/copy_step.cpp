@@ -1,7 +1,8 @@
 // The copy step that ends a click.
-#include "copy_step.h"
+#include "ui/copy_step.h"
 
-#include "toolkit/stdctrls.h"
+#include "toolkit/check_box.h"
+#include "toolkit/edit.h"
 
 void CopyIfChecked(const TCheckBox& box, TEdit& edit) {
   if (!box.Checked()) return;

@@ -1,10 +1,10 @@
-// Components with owners, and the registry of classes that stored definitions name.
-#include "classes.h"
+// Components with owners, and the checks of stored property values.
+#include "toolkit/component.h"
 
 #include <algorithm>
+#include <cstdint>
 
-#include "resources.h"
-#include "sysutils.h"
+#include "toolkit/exceptions.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) owner_->components_.push_back(this);
@@ -59,27 +59,4 @@ const std::string& TComponent::IdentOf(const TComponent& self, std::string_view 
 bool TComponent::BooleanOf(const TComponent& self, std::string_view name, const TPropValue& value) {
   if (value.kind != TPropValue::Kind::Boolean) self.BadValue(name);
   return value.boolean;
-}
-
-namespace {
-std::vector<std::pair<std::string, TComponentFactory>>& Registry() {
-  static std::vector<std::pair<std::string, TComponentFactory>> registry;
-  return registry;
-}
-}  // namespace
-
-void RegisterClass(std::string_view class_name, TComponentFactory factory) {
-  for (auto& [name, f] : Registry()) {
-    if (SameText(name, class_name)) {
-      f = std::move(factory);
-      return;
-    }
-  }
-  Registry().emplace_back(std::string(class_name), std::move(factory));
-}
-
-const TComponentFactory* FindClass(std::string_view class_name) {
-  for (const auto& [name, f] : Registry())
-    if (SameText(name, class_name)) return &f;
-  return nullptr;
 }

@@ -1,0 +1,180 @@
+// The application object: forms, the message loop, error reports and the process's exit.
+#include "toolkit/application.h"
+
+#include <cstdlib>
+
+#include "toolkit/clipboard.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/icon.h"
+#include "toolkit/resource_list.h"
+#include "toolkit/widgetset.h"
+
+namespace {
+
+// Runs at the process's exit: frees what the application owns, last created first, then the
+// application object, the clipboard object and the native widget layer, in that order.
+// Registered only when the process is about to end (the loop has returned, or Halt): exit
+// handlers run in reverse order of registration, so this one then runs before the native
+// toolkit tears down the globals it made while the program ran.
+void ExitHook() {
+  TApplication* app = Application;
+  Application = nullptr;
+  delete app;
+  FreeClipboard();
+  FreeWidgetSet();
+}
+
+void RegisterExitHook() {
+  static const bool registered = std::atexit(ExitHook) == 0;
+  (void)registered;
+}
+
+}  // namespace
+
+TApplication* Application = new TApplication;
+
+void HandleUncaughtException() {
+  if (std::current_exception() && Application != nullptr && Application->CaptureExceptions) {
+    try {
+      throw;
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+    Halt(217);
+  }
+  std::abort();
+}
+
+std::string FormatErrorText(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text + "\r\r" + "Press OK to ignore and risk data corruption." + "\r" +
+         "Press Cancel to kill the program.";
+}
+
+std::string TitleFromProgramFile(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+void Halt(int exit_code) {
+  RegisterExitHook();
+  std::exit(exit_code);
+}
+
+TApplication::TApplication() : TComponent(nullptr) {
+  // Where the C++ runtime calls the terminate handler for an exception nobody caught, it
+  // reports; the main program also hands such exceptions over itself, because mingw's unwinder
+  // under Wine ends the process without calling the terminate handler.
+  if (CaptureExceptions) std::set_terminate(HandleUncaughtException);
+  SetApplicationLink(this);
+}
+
+TApplication::~TApplication() {
+  // Owned forms are freed first, last created first; they still reach the application.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  SetApplicationLink(nullptr);
+  delete icon_;
+}
+
+void TApplication::Initialize() {
+  terminated_ = false;
+  WidgetSet().AppInit(GetTitle());
+  initialized_ = true;
+  // The application icon comes from the resource list; without an entry the windows keep the
+  // icon of their class and nothing is reported.
+  if (ResourceList().Find("MAINICON") != nullptr) {
+    Icon().LoadFromResourceList("MAINICON");
+    WidgetSet().AppSetIcon(Icon());
+  }
+}
+
+TIcon& TApplication::Icon() {
+  if (icon_ == nullptr) icon_ = new TIcon;
+  return *icon_;
+}
+
+void TApplication::FormCloseRequested(TForm& form) {
+  if (main_form_ == &form) Terminate();
+  else form.Hide();
+}
+
+void TApplication::FormDestroyed(const TForm& form) {
+  if (main_form_ == &form) main_form_ = nullptr;
+  if (creating_ == &form) creating_ = nullptr;
+}
+
+const TIcon* TApplication::WindowIcon() const { return icon_; }
+
+void TApplication::BuildForm(TForm& form) {
+  if (creating_ == nullptr) creating_ = &form;
+  form.Build();
+}
+
+void TApplication::AbandonForm(TForm* form) {
+  if (creating_ == form) creating_ = nullptr;
+  delete form;
+}
+
+void TApplication::FormBuilt(TForm& form) {
+  if (main_form_ == nullptr && creating_ == &form) {
+    main_form_ = &form;
+    form.HandleNeeded();
+  }
+  if (creating_ == &form) creating_ = nullptr;
+}
+
+void TApplication::Run() {
+  if (main_form_ != nullptr && ShowMainForm) main_form_->Show();
+  if (!terminated_) WidgetSet().AppRun();
+  RegisterExitHook();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (initialized_) WidgetSet().AppTerminate();
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    HandleException(nullptr);
+  }
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  (void)Sender;
+  if (reporting_) Halt(0);
+  reporting_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{reporting_};
+  try {
+    throw;
+  } catch (const EAbort&) {
+    // silent by design
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(Exception("Unknown exception"));
+  }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  if (reports_suppressed_ || terminated_ || !initialized_) return;
+  const auto* own = dynamic_cast<const Exception*>(&E);
+  const std::string message = own != nullptr ? own->Message() : std::string(E.what());
+  if (!WidgetSet().ErrorBox(GetTitle(), FormatErrorText(message))) {
+    reports_suppressed_ = true;
+    Halt(0);
+  }
+}
+
+std::string TApplication::GetTitle() const {
+  return Title.empty() ? TitleFromProgramFile(WidgetSet().ProgramFileName()) : Title;
+}

@@ -1,0 +1,33 @@
+// How forms and controls reach the application object without depending on it: the little they
+// need of it, behind an interface the application implements and registers while it lives.
+#pragma once
+
+#include <functional>
+
+class TForm;
+class TIcon;
+class TObject;
+
+class TApplicationLink {
+ public:
+  /// Runs a handler called from the native loop and reports whatever escapes it.
+  virtual void Dispatch(const std::function<void()>& handler) = 0;
+  /// Reports the exception being handled (call from a catch block).
+  virtual void HandleException(TObject* Sender) = 0;
+  /// A form asks to close: the main form ends the application, any other one hides.
+  virtual void FormCloseRequested(TForm& form) = 0;
+  /// A form is being freed: the application forgets it.
+  virtual void FormDestroyed(const TForm& form) = 0;
+  /// The application icon, which windows without one of their own show; nullptr if none.
+  virtual const TIcon* WindowIcon() const = 0;
+
+ protected:
+  ~TApplicationLink() = default;
+};
+
+/// The application registered now, or nullptr (before it exists and after it is freed).
+TApplicationLink* ApplicationLink();
+void SetApplicationLink(TApplicationLink* link);
+
+/// Runs `handler` through the application when there is one, else directly.
+void DispatchToApplication(const std::function<void()>& handler);

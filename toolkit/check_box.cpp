@@ -1,0 +1,29 @@
+// The check box.
+#include "toolkit/check_box.h"
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetAutoSize(true); }
+
+bool TCheckBox::Checked() const { return HandleAllocated() ? Handle()->GetChecked() : checked_; }
+
+void TCheckBox::SetChecked(bool checked) {
+  checked_ = checked;
+  if (HandleAllocated()) Handle()->SetChecked(checked);
+}
+
+void TCheckBox::InitializeHandle() {
+  TWinControl::InitializeHandle();
+  Handle()->SetChecked(checked_);
+}
+
+void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {
+  if (name == "Checked") {
+    SetChecked(BooleanOf(*this, name, value));
+  } else if (name == "State") {
+    const auto& ident = IdentOf(*this, name, value);
+    if (ident == "cbChecked") SetChecked(true);
+    else if (ident == "cbUnchecked") SetChecked(false);
+    else BadValue(name);
+  } else {
+    TWinControl::SetProperty(name, value);
+  }
+}

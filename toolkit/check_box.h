@@ -1,0 +1,28 @@
+// The check box: a caption with a mark the user ticks and unticks.
+#pragma once
+
+#include "toolkit/control.h"
+
+enum class TCheckBoxState { cbUnchecked, cbChecked };
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  std::string_view ClassName() const override { return "TCheckBox"; }
+  keyboard::Role KeyRole() const override { return keyboard::Role::CheckBox; }
+
+  /// True while the box is ticked, read from the native control.
+  bool Checked() const;
+  void SetChecked(bool checked);
+
+  void SetProperty(std::string_view name, const TPropValue& value) override;
+
+ protected:
+  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+    return widget_set.CreateCheckBox(*this, RequireParent(parent));
+  }
+  void InitializeHandle() override;
+
+ private:
+  bool checked_ = false;
+};

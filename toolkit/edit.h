@@ -1,0 +1,41 @@
+// The single-line edit field: its text, the selection in characters, and copying the selection
+// to the clipboard.
+#pragma once
+
+#include "toolkit/control.h"
+
+enum class TEchoMode { emNormal, emNone, emPassword };
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* owner);
+  std::string_view ClassName() const override { return "TEdit"; }
+  keyboard::Role KeyRole() const override { return keyboard::Role::Edit; }
+
+  TEchoMode EchoMode() const { return echo_mode_; }
+  void SetEchoMode(TEchoMode mode) { echo_mode_ = mode; }
+
+  /// Start and length of the selection, in characters.
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelection(int start, int length);
+
+  /// Selects the whole text; does nothing when the text is empty.
+  void SelectAll();
+  /// Hands the selected text to the clipboard, unless the field masks its text or nothing is
+  /// selected.
+  void CopyToClipboard();
+
+  void SetProperty(std::string_view name, const TPropValue& value) override;
+
+ protected:
+  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+    return widget_set.CreateEdit(*this, RequireParent(parent));
+  }
+
+ private:
+  TEchoMode echo_mode_ = TEchoMode::emNormal;
+  bool auto_select_ = false;
+  bool read_only_ = false;
+  int max_length_ = 0;
+};

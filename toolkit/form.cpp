@@ -1,0 +1,151 @@
+// Forms: building a window from its stored definition, showing it, its keyboard rules and
+// closing it.
+#include "toolkit/form.h"
+
+#include <algorithm>
+
+#include "toolkit/application_link.h"
+#include "toolkit/form_reader.h"
+#include "toolkit/icon.h"
+#include "toolkit/resource_list.h"
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {}
+
+TForm::~TForm() {
+  if (TApplicationLink* app = ApplicationLink()) app->FormDestroyed(*this);
+}
+
+void TForm::Build() {
+  const TLResource* entry = ResourceList().Find(ClassName());
+  if (entry != nullptr && !entry->Value.empty()) {
+    LoadComponentTree(*this, ReadFormStream(entry->Value));
+    try {
+      DoCreate();
+    } catch (...) {
+      if (TApplicationLink* app = ApplicationLink()) app->HandleException(this);
+      else throw;
+    }
+  }
+}
+
+void TForm::DoCreate() {
+  if (on_create_) on_create_(this);
+}
+
+void TForm::Show() {
+  HandleNeeded();
+  if (focused_ == nullptr) {
+    const auto stops = TabStops();
+    if (!stops.empty()) stops.front()->SetFocus();
+  }
+  Handle()->SetVisible(true);
+}
+
+std::unique_ptr<TWSControl> TForm::CreateNative(TWidgetSet& widget_set, TWSControl*) {
+  return widget_set.CreateForm(*this);
+}
+
+void TForm::InitializeHandle() {
+  TWinControl::InitializeHandle();
+  // No icon of its own: the window takes the application's.
+  const TApplicationLink* app = ApplicationLink();
+  const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
+  if (icon != nullptr && !icon->Empty()) Handle()->SetIcon(*icon);
+}
+
+void TForm::Hide() {
+  if (HandleAllocated()) Handle()->SetVisible(false);
+}
+
+void TForm::Close() {
+  if (TApplicationLink* app = ApplicationLink()) app->FormCloseRequested(*this);
+  else Hide();
+}
+
+void TForm::WSCloseRequested() {
+  DispatchToApplication([this] { Close(); });
+}
+
+std::vector<TWinControl*> TForm::TabStops() const {
+  std::vector<TWinControl*> stops;
+  for (int i = 0; i < ControlCount(); ++i) {
+    auto* control = dynamic_cast<TWinControl*>(Controls(i));
+    if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible())
+      stops.push_back(control);
+  }
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return stops;
+}
+
+bool TForm::KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down) {
+  const auto action = keyboard::Decide(from.KeyRole(), &from, key, shift, down, enter_);
+  switch (action) {
+    case keyboard::Action::PassOn:
+      return false;
+    case keyboard::Action::Swallow:
+      return true;
+    case keyboard::Action::FocusNext:
+    case keyboard::Action::FocusPrev: {
+      const auto stops = TabStops();
+      const auto at = std::find(stops.begin(), stops.end(), &from);
+      const int index = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
+      const int step = action == keyboard::Action::FocusNext ? 1 : -1;
+      const int next = keyboard::Wrap(index, static_cast<int>(stops.size()), step);
+      if (next >= 0) stops[static_cast<std::size_t>(next)]->SetFocus();
+      return true;
+    }
+    case keyboard::Action::ChooseNext:
+      from.ChooseNextItem(1);
+      return true;
+    case keyboard::Action::ChoosePrev:
+      from.ChooseNextItem(-1);
+      return true;
+    case keyboard::Action::Click:
+      from.KeyboardClick();
+      return true;
+  }
+  return false;
+}
+
+void TForm::SetProperty(std::string_view name, const TPropValue& value) {
+  if (name == "BorderStyle") {
+    const auto& ident = IdentOf(*this, name, value);
+    static constexpr std::pair<std::string_view, TBorderStyle> kStyles[] = {
+        {"bsNone", TBorderStyle::bsNone},         {"bsSingle", TBorderStyle::bsSingle},
+        {"bsSizeable", TBorderStyle::bsSizeable}, {"bsDialog", TBorderStyle::bsDialog},
+        {"bsToolWindow", TBorderStyle::bsToolWindow}, {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}};
+    for (const auto& [n, style] : kStyles)
+      if (ident == n) return void(border_style_ = style);
+    BadValue(name);
+  } else if (name == "BorderIcons") {
+    if (value.kind != TPropValue::Kind::Set) BadValue(name);
+    border_icons_ = {false, false, false, false};
+    for (const auto& icon : value.names) {
+      if (icon == "biSystemMenu") border_icons_.SystemMenu = true;
+      else if (icon == "biMinimize") border_icons_.Minimize = true;
+      else if (icon == "biMaximize") border_icons_.Maximize = true;
+      else if (icon == "biHelp") border_icons_.Help = true;
+      else BadValue(name);
+    }
+  } else if (name == "ClientWidth") {
+    SetBounds({Left(), Top(), static_cast<int>(IntegerOf(*this, name, value)), Height()});
+  } else if (name == "ClientHeight") {
+    SetBounds({Left(), Top(), Width(), static_cast<int>(IntegerOf(*this, name, value))});
+  } else if (name == "LCLVersion") {
+    version_stamp_ = TextOf(*this, name, value);
+  } else if (name == "Position") {
+    if (IdentOf(*this, name, value) != "poDesigned") BadValue(name);  // the only placement used
+  } else {
+    TWinControl::SetProperty(name, value);
+  }
+}
+
+void TForm::SetEvent(std::string_view name, TNotifyEvent handler) {
+  if (name == "OnCreate") on_create_ = std::move(handler);
+  else TWinControl::SetEvent(name, std::move(handler));
+}
+
+void TForm::Loaded() {
+  version_stamp_ = "kvirlind-toolkit 1";  // the running layer's version replaces the stored stamp
+}

@@ -1,0 +1,15 @@
+// The label: one line of text on the window's own background; it takes no focus.
+#pragma once
+
+#include "toolkit/control.h"
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner) : TControl(owner) { SetAutoSize(true); }
+  std::string_view ClassName() const override { return "TLabel"; }
+
+ protected:
+  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+    return widget_set.CreateLabel(*this, RequireParent(parent));
+  }
+};

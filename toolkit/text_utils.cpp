@@ -1,0 +1,76 @@
+// Text helpers shared by the component layer and the widget sets.
+#include "toolkit/text_utils.h"
+
+#include <algorithm>
+
+namespace {
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+std::string UpperCaseAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+int Utf8Length(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += IsContinuation(c) ? 0 : 1;
+  return n;
+}
+
+std::string Utf8Copy(std::string_view text, int start, int count) {
+  std::size_t begin = 0;
+  for (int skipped = 0; begin < text.size();) {
+    if (!IsContinuation(text[begin])) {
+      if (skipped == start) break;
+      ++skipped;
+    }
+    ++begin;
+  }
+  std::size_t end = begin;
+  for (int taken = 0; end < text.size(); ++end) {
+    if (!IsContinuation(text[end])) {
+      if (taken == count) break;
+      ++taken;
+    }
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+int Utf16UnitsFromChars(std::u16string_view text, int chars) {
+  const int size = static_cast<int>(text.size());
+  int units = 0;
+  int c = 0;
+  for (; c < chars && units < size; ++c) {
+    ++units;
+    if (units < size && IsLowSurrogate(text[static_cast<std::size_t>(units)])) ++units;
+  }
+  return units + (chars - c);
+}
+
+int CharsFromUtf16Units(std::u16string_view text, int units) {
+  int chars = 0;
+  for (int u = 0; u < units && u < static_cast<int>(text.size()); ++u)
+    if (!IsLowSurrogate(text[static_cast<std::size_t>(u)])) ++chars;
+  return chars;
+}
+
+void WipeBytes(void* data, std::size_t size) noexcept {
+  // Volatile stores so that the compiler cannot drop them as dead writes before the release.
+  volatile unsigned char* p = static_cast<unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+void WipeString(std::string& text) noexcept {
+  WipeBytes(text.data(), text.capacity());
+  text.clear();
+}
