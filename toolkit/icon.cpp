@@ -87,10 +87,12 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   image.Height = width;
   image.IsPng = false;
 
-  // Colour rows and mask rows are stored bottom row first.
-  const std::size_t colours = header_size + palette, mask = colours + colour_stride * s;
+  // Colour rows and mask rows are stored bottom row first. Everything fits in the data now.
+  const auto colours = static_cast<std::size_t>(header_size + palette);
+  const auto colour_row = static_cast<std::size_t>(colour_stride), mask_row = static_cast<std::size_t>(mask_stride);
+  const std::size_t mask = colours + colour_row * static_cast<std::size_t>(width);
   auto colour_at = [&](std::size_t x, std::size_t row) -> std::uint32_t {
-    const std::size_t line = colours + row * colour_stride;
+    const std::size_t line = colours + row * colour_row;
     switch (bits) {
       case 32:
         return U32(data, line + 4 * x);
@@ -107,7 +109,7 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
         const std::uint32_t byte = static_cast<std::uint8_t>(data[line + bit / 8]);
         const std::uint32_t entry = byte >> (8 - bits - bit % 8) & ((1u << bits) - 1);
         if (4 * std::uint64_t{entry} >= palette) return 0;
-        return U32(data, header_size + 4 * entry) & 0xFFFFFFu;
+        return U32(data, header_size + 4 * std::size_t{entry}) & 0xFFFFFFu;
       }
     }
   };
@@ -126,7 +128,7 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
     for (std::size_t x = 0; x < side; ++x) {
       const std::size_t row = side - 1 - y;
       const bool transparent =
-          (static_cast<std::uint8_t>(data[mask + row * mask_stride + x / 8]) >> (7 - x % 8) & 1) != 0;
+          (static_cast<std::uint8_t>(data[mask + row * mask_row + x / 8]) >> (7 - x % 8) & 1) != 0;
       std::uint32_t& pixel = image.Pixels[y * side + x];
       pixel = transparent ? 0 : (pixel & 0xFFFFFFu) | 0xFF000000u;
     }
@@ -152,7 +154,7 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     if (size == 0) Fail(ImageName(i) + " is empty");
     if (offset + size > d.size()) Fail(ImageName(i) + " lies past the end of the file");
     TIconImage image;
-    const std::string_view data = d.substr(offset, size);
+    const std::string_view data = d.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
     if (data.substr(0, kPngSignature.size()) == kPngSignature)
       ReadPng(data, i, image);
     else

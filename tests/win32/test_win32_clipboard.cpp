@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "toolkit/win32/win32_widgetset.h"
+#include "toolkit/win32/win32_application.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "gen/random.h"
-#include "toolkit/win32/win32_widgetset.h"
+#include "toolkit/win32/win32_application.h"
 #include "tests/win32/win_helpers.h"
 
 void Win32WindowTest::SetUpTestSuite() {

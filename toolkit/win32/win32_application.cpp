@@ -1,0 +1,202 @@
+// The Win32 widget set's application side: the hidden application window that carries the
+// task-bar button, the window classes and the message font, a plain GetMessage loop with no
+// dialog manager, and the error box.
+#include "toolkit/win32/win32_application.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "toolkit/exceptions.h"
+#include "toolkit/radio_group.h"
+#include "toolkit/widgetset.h"
+#include "toolkit/win32/win32_clipboard.h"
+#include "toolkit/win32/win32_controls.h"
+#include "toolkit/win32/win32_icons.h"
+#include "toolkit/win32/win32_process.h"
+#include "toolkit/win32/win32_text.h"
+
+namespace win32 {
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"KvirlindApplication";
+
+DWORD PlatformIdOfSystem() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExW(&info)) return VER_PLATFORM_WIN32_NT;
+  return info.dwPlatformId;
+}
+
+HICON ProgramIcon() {
+  // The icon group the program file carries, if any; the system's default otherwise.
+  HICON icon = LoadIconW(Process().instance, L"MAINICON");
+  return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+/// A native icon of `size` pixels made from the image of `icon` that fits that size best
+
+LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      // Closing from the task bar closes the main window, which ends the program.
+      if (Process().main_window != nullptr) PostMessageW(Process().main_window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SETFOCUS:
+      // The application window is never where the user works: hand activation to the main
+      // window unless a modal box has disabled it.
+      if (HWND main = Process().main_window; main != nullptr && IsWindowVisible(main) && IsWindowEnabled(main)) {
+        SetFocus(main);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = proc;
+  window_class.hInstance = Process().instance;
+  window_class.hIcon = ProgramIcon();
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = name;
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw EOSError("Could not register the window class " + Narrow(name, lstrlenW(name)));
+}
+
+HFONT CreateMessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    // Systems older than Vista know the structure without its last field.
+    metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+class Win32WidgetSet : public TWidgetSet {
+ public:
+  Win32WidgetSet() {
+    Process().instance = GetModuleHandleW(nullptr);
+    if (!Process().platform_id_injected) Process().platform_id = PlatformIdOfSystem();
+  }
+  ~Win32WidgetSet() override {
+    ProcessState& process = Process();
+    if (process.app_window != nullptr) DestroyWindow(process.app_window);
+    process.app_window = nullptr;
+    app_icons_.reset();
+    if (process.font != nullptr) DeleteObject(process.font);
+    process.font = nullptr;
+  }
+
+  void AppInit(const std::string& title) override {
+    ProcessState& process = Process();
+    if (process.app_window != nullptr) {
+      SetWindowTextW(process.app_window, Widen(title).c_str());
+      return;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    process.font = CreateMessageFont();
+    RegisterWindowClass(kApplicationClass, &ApplicationProc);
+    RegisterWindowClass(kFormClass, &FormWindowProc);
+    // Zero-sized in the middle of the screen, like the classic application windows: only its
+    // task-bar button is ever seen.
+    process.app_window = CreateWindowExW(0, kApplicationClass, Widen(title).c_str(),
+                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                   nullptr, nullptr, process.instance, nullptr);
+    if (process.app_window == nullptr) throw EOSError("Could not create the application window");
+  }
+
+  void AppSetIcon(const TIcon& icon) override {
+    if (Process().app_window == nullptr) return;
+    if (!app_icons_) app_icons_ = std::make_unique<WindowIcons>();
+    app_icons_->Apply(Process().app_window, icon);
+  }
+
+  void AppRun() override {
+    MSG message;
+    // GetMessage blocks while there is nothing to do; it returns 0 on WM_QUIT and -1 on failure.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  void AppTerminate() override { PostQuitMessage(0); }
+
+  bool ErrorBox(const std::string& caption, const std::string& text) override {
+    const ProcessState& process = Process();
+    HWND owner = process.main_window != nullptr && IsWindowVisible(process.main_window) ? process.main_window
+                                                                                         : process.app_window;
+    const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
+                                   MB_ICONERROR | MB_OKCANCEL | MB_DEFBUTTON1 | MB_TASKMODAL);
+    return answer == IDOK;
+  }
+
+  std::string ProgramFileName() const override {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      if (length == 0) return "kvirlind";
+      if (length < path.size()) return Narrow(path.c_str(), static_cast<int>(length));
+      path.resize(path.size() * 2);
+    }
+  }
+
+  std::unique_ptr<TWSControl> CreateForm(TForm& form) override { return MakeForm(form); }
+  std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) override {
+    return MakeButton(button, WindowOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) override {
+    return MakeEdit(edit, WindowOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) override {
+    return MakeCheckBox(box, WindowOf(parent));
+  }
+  std::unique_ptr<TWSControl> CreateLabel(TLabel&, TWSControl& parent) override { return MakeLabel(WindowOf(parent)); }
+  std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) override {
+    return MakeRadioGroup(group, WindowOf(parent));
+  }
+
+  void ClipboardSetText(const std::string& utf8) override {
+    CopyText(Process().app_window, Process().platform_id, utf8);
+  }
+
+ private:
+  // Every native control this widget set makes is a window.
+  static HWND WindowOf(TWSControl& native) { return static_cast<NativeControl&>(native).Hwnd(); }
+
+  std::unique_ptr<WindowIcons> app_icons_;
+};
+
+}  // namespace
+}  // namespace win32
+
+std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<win32::Win32WidgetSet>(); }
+
+void* Win32ApplicationWindow() { return win32::Process().app_window; }
+
+void* Win32Window(const TControl& control) {
+  auto* native = dynamic_cast<win32::NativeControl*>(control.Handle());
+  return native != nullptr ? native->Hwnd() : nullptr;
+}
+
+void* Win32RadioItem(const TRadioGroup& group, int index) {
+  return group.Handle() != nullptr ? win32::RadioItemWindow(*group.Handle(), index) : nullptr;
+}
+
+void Win32SetPlatformIdForTesting(unsigned long id) {
+  win32::Process().platform_id = id;
+  win32::Process().platform_id_injected = true;
+}

@@ -1,0 +1,126 @@
+// The Win32 clipboard: the password as the platform's text, marked so that clipboard history,
+// cloud sync and monitoring tools leave it alone. The clipboard is held open only within one
+// call and every block it refuses is wiped and freed.
+#include "toolkit/win32/win32_clipboard.h"
+
+#include <string>
+
+#include "toolkit/text_utils.h"
+#include "toolkit/win32/win32_text.h"
+
+namespace win32 {
+namespace {
+
+/// Holds the clipboard open and closes it on every path out of the copy step.
+class ClipboardSession {
+ public:
+  explicit ClipboardSession(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  ~ClipboardSession() {
+    if (open_) CloseClipboard();
+  }
+  bool open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+/// A movable global block that is freed unless the clipboard took it.
+class GlobalBlock {
+ public:
+  explicit GlobalBlock(SIZE_T bytes) : handle_(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
+  GlobalBlock(const GlobalBlock&) = delete;
+  GlobalBlock& operator=(const GlobalBlock&) = delete;
+  ~GlobalBlock() {
+    if (handle_ == nullptr) return;
+    // A refused block may hold the password: wipe it before it goes back to the system.
+    if (void* data = GlobalLock(handle_)) {
+      SecureZeroMemory(data, GlobalSize(handle_));
+      GlobalUnlock(handle_);
+    }
+    GlobalFree(handle_);
+  }
+  HGLOBAL get() const { return handle_; }
+  /// Copies `bytes` bytes into the block; false when it cannot be locked.
+  bool Fill(const void* data, SIZE_T bytes) {
+    void* target = GlobalLock(handle_);
+    if (target == nullptr) return false;
+    CopyMemory(target, data, bytes);
+    GlobalUnlock(handle_);
+    return true;
+  }
+  /// Hands the block to the clipboard as `format`; it stays ours (and is freed) when refused.
+  bool Place(UINT format) {
+    if (handle_ == nullptr || SetClipboardData(format, handle_) == nullptr) return false;
+    handle_ = nullptr;
+    return true;
+  }
+
+ private:
+  HGLOBAL handle_;
+};
+
+void PlaceDword(const wchar_t* format_name, DWORD value) {
+  const UINT format = RegisterClipboardFormatW(format_name);
+  if (format == 0) return;
+  GlobalBlock block(sizeof value);
+  if (block.get() != nullptr && block.Fill(&value, sizeof value)) block.Place(format);
+}
+
+void PlaceEmpty(const wchar_t* format_name) {
+  const UINT format = RegisterClipboardFormatW(format_name);
+  if (format == 0) return;
+  // Only the presence of this format counts, so its block is as small as the system takes: an
+  // empty one where accepted, else one zero byte. (Wine refuses an empty block: it copies the
+  // data through GlobalLock, which gives no pointer for a block of size zero.)
+  GlobalBlock empty(0);
+  if (empty.Place(format)) return;
+  const char zero = 0;
+  GlobalBlock block(1);
+  if (block.get() != nullptr && block.Fill(&zero, 1)) block.Place(format);
+}
+
+/// Puts the text on the clipboard (already open and emptied) as the platform's text format.
+void PlaceText(std::string_view utf8, DWORD platform_id) {
+  WideText wide;
+  Widen(utf8, wide);  // std::bad_alloc passes to the caller
+  const std::size_t units = wide.size();
+  if (platform_id == VER_PLATFORM_WIN32_WINDOWS) {
+    // Windows 95/98/Me: CF_TEXT in the ANSI code page, the block exactly the converted length
+    // with its zero byte.
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return;
+    std::string ansi(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, ansi.data(), bytes, nullptr, nullptr);
+    TWipeOnExit wipe(ansi);
+    GlobalBlock block(static_cast<SIZE_T>(bytes));
+    if (block.get() != nullptr && block.Fill(ansi.data(), static_cast<SIZE_T>(bytes))) block.Place(CF_TEXT);
+    return;
+  }
+  // The text and its zero unit: 2 * (n + 1) bytes exactly.
+  const SIZE_T bytes = 2 * (units + 1);
+  GlobalBlock block(bytes);
+  if (block.get() == nullptr) return;
+  void* target = GlobalLock(block.get());
+  if (target == nullptr) return;
+  CopyMemory(target, wide.c_str(), 2 * units);
+  static_cast<wchar_t*>(target)[units] = L'\0';
+  GlobalUnlock(block.get());
+  block.Place(CF_UNICODETEXT);
+}
+
+}  // namespace
+
+void CopyText(HWND owner, DWORD platform_id, std::string_view utf8) {
+  ClipboardSession session(owner);
+  if (!session.open()) return;  // another program holds it: the password stays in the field only
+  if (!EmptyClipboard()) return;
+  PlaceText(utf8, platform_id);
+  // Keeps the password out of the clipboard history, cloud sync and monitoring tools.
+  PlaceEmpty(L"ExcludeClipboardContentFromMonitorProcessing");
+  PlaceDword(L"CanIncludeInClipboardHistory", 0);
+  PlaceDword(L"CanUploadToCloudClipboard", 0);
+}
+
+}  // namespace win32

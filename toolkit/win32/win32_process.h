@@ -1,0 +1,21 @@
+// What the Win32 widget set's parts share for the life of the process: the module, the message
+// font, the application window and the main window, and the platform identifier.
+#pragma once
+
+#include <windows.h>
+
+namespace win32 {
+
+struct ProcessState {
+  HINSTANCE instance = nullptr;
+  HFONT font = nullptr;         // the message font every control uses
+  HWND app_window = nullptr;    // owner of the forms, carrier of the task-bar button
+  HWND main_window = nullptr;   // the form shown first: owner of the error box, target of activation
+  DWORD platform_id = VER_PLATFORM_WIN32_NT;  // chooses the clipboard's text format
+  bool platform_id_injected = false;          // set by tests; kept when the widget set is made
+};
+
+/// The one state of the process.
+ProcessState& Process();
+
+}  // namespace win32
