@@ -89,6 +89,6 @@ add_executable(test_pe_resources
   "${KVIRLIND_ICON_SOURCE_DIR}/tests/pe_resources.cpp")
 target_compile_definitions(test_pe_resources PRIVATE
   "KVIRLIND_SOURCE_DIR=\"${KVIRLIND_ICON_SOURCE_DIR}\"")
-target_link_libraries(test_pe_resources PRIVATE kvirlind_options GTest::gtest_main)
+target_link_libraries(test_pe_resources PRIVATE kvirlind_options GTest::gmock GTest::gtest_main)
 # Its tests read a built Windows program: they are registered per program with
 # kvirlind_add_pe_test, for the programs named in KVIRLIND_WINDOWS_PROGRAMS.

@@ -2,6 +2,7 @@
 //
 // The program's path comes from the environment variable KVIRLIND_EXE; without it the
 // tests of the program skip. The reader itself is tested on small hand-made images.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/test_files.h"
@@ -251,9 +252,19 @@ TEST(PeReader, IconAssemblyNeedsEveryImageOfTheGroup) {
   EXPECT_EQ(static_cast<std::uint8_t>(ico[18]), 38);  // first image right after the directory
   EXPECT_EQ(static_cast<std::uint8_t>(ico[34]), 41);
   EXPECT_EQ(ico.substr(38), "onefour");
+  auto failure = [](std::string_view g, const std::vector<Resource>& r) -> std::string {
+    try {
+      pe::AssembleIco(g, r);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  // A group cut inside its second entry, with both images there.
+  EXPECT_THAT(failure(group.substr(0, 20), images), ::testing::HasSubstr("group icon entries lies past the end"));
+  // A whole group whose second image is missing.
   images.pop_back();
-  EXPECT_THROW(pe::AssembleIco(group, images), std::runtime_error);
-  EXPECT_THROW(pe::AssembleIco(group.substr(0, 20), images), std::runtime_error);
+  EXPECT_THAT(failure(group, images), ::testing::HasSubstr("icon 8 is missing"));
 }
 
 }  // namespace

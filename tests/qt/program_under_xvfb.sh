@@ -96,13 +96,21 @@ done
 pid=$!
 window=$(windows_named "Квирлинд") || fail "the window appears"
 key Tab Return
-box=$(windows_named "$(basename "$failing")") && pass "a failing click shows the box captioned with the program's name"
+if box=$(windows_named "$(basename "$failing")"); then
+  pass "a failing click shows the box captioned with the program's name"
+else
+  fail "a failing click shows the box captioned with the program's name"
+fi
 xdotool windowfocus --sync "$box" key Return
 box_gone() { [ -z "$(xdotool search --onlyvisible --name "^$(basename "$failing")\$" 2>/dev/null)" ]; }
 eventually "OK closes the box" box_gone
 check "after OK the window stays" kill -0 "$pid"
 key Return
-box=$(windows_named "$(basename "$failing")") && pass "a later click reports again"
+if box=$(windows_named "$(basename "$failing")"); then
+  pass "a later click reports again"
+else
+  fail "a later click reports again"
+fi
 xdotool windowfocus --sync "$box" key Escape
 wait_exit "$pid"
 check "Cancel ends the process with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]

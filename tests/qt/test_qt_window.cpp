@@ -146,6 +146,7 @@ TEST_F(WindowTest, EscapeNeitherClosesNorClicks) {
 
 TEST_F(WindowTest, ArrowsMoveTheChoiceAndWrap) {
   Item(0)->setFocus();
+  const std::string before = EditText();
   struct Step {
     int key;
     int chosen;
@@ -157,7 +158,6 @@ TEST_F(WindowTest, ArrowsMoveTheChoiceAndWrap) {
     EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), step.chosen);
     EXPECT_EQ(FocusWidget(), Item(step.chosen));
   }
-  const std::string before = EditText();
   EXPECT_EQ(EditText(), before);  // choosing generates nothing
 }
 
@@ -188,6 +188,7 @@ TEST_F(WindowTest, AClickReplacesWhateverTheFieldHeld) {
   const std::string first = EditText();
   ClickButton();
   EXPECT_TRUE(IsPassword(EditText(), 6, 8));
+  EXPECT_NE(EditText(), first);  // the next password replaces the first, not joins it
 }
 
 TEST_F(WindowTest, WithTheBoxTickedThePasswordIsSelectedAndCopied) {

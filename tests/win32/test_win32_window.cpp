@@ -193,6 +193,7 @@ TEST_F(WindowTest, ArrowsChooseAndWrapInsideTheGroup) {
   Form1->RadioGroup1->SetFocus();
   Settle();
   ASSERT_EQ(GetFocus(), Item(0));
+  const std::string before = EditText();
   struct Row {
     UINT key;
     int from;
@@ -208,6 +209,7 @@ TEST_F(WindowTest, ArrowsChooseAndWrapInsideTheGroup) {
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(SendMessageW(Item(i), BM_GETCHECK, 0, 0), i == row.to ? BST_CHECKED : BST_UNCHECKED);
   }
+  EXPECT_EQ(EditText(), before);  // choosing generates nothing
 }
 
 TEST_F(WindowTest, EachItemGivesPasswordsOfItsLengthRange) {
