@@ -1,0 +1,12 @@
+// The Qt edit field's own selection.
+#include "tests/native_field.h"
+
+#include <QLineEdit>
+
+#include "toolkit/edit.h"
+#include "toolkit/qt/qt_widgetset.h"
+
+std::string NativeSelectedText(const TEdit& edit) {
+  auto* line = qobject_cast<QLineEdit*>(QtWidget(edit));
+  return line != nullptr ? line->selectedText().toStdString() : std::string("(no native field)");
+}
