@@ -8,12 +8,10 @@
 
 #include "gen/password.h"
 #include "gen/random.h"
+#include "tests/password_check.h"
 #include "toolkit/exceptions.h"
-#include "toolkit/text_utils.h"
 
 namespace {
-
-constexpr std::string_view kAlphabet = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // Hands out scripted words and counts the draws; a fixture resets it per test.
 class ScriptedSource : public ::testing::Test {
@@ -106,7 +104,7 @@ TEST(Password, RealDrawsUseOnlyTheSixtyAndAreAscii) {
     std::string S;
     AppendPasswordCharacters(S, 24);
     for (char c : S) {
-      ASSERT_NE(kAlphabet.find(c), std::string_view::npos) << "unexpected character " << int(c);
+      ASSERT_NE(kPasswordAlphabet.find(c), std::string_view::npos) << "unexpected character " << int(c);
       seen.insert(c);
     }
   }

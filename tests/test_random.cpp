@@ -5,7 +5,6 @@
 
 #include "gen/random.h"
 #include "toolkit/exceptions.h"
-#include "toolkit/text_utils.h"
 
 TEST(RandomBelow, MapsWordsOntoTheRange) {
   struct Row {

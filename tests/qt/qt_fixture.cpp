@@ -58,13 +58,3 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
   });
   timer_.start();
 }
-
-::testing::AssertionResult IsPassword(const std::string& text, int shortest, int longest) {
-  static constexpr std::string_view kAlphabet = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  if (static_cast<int>(text.size()) < shortest || static_cast<int>(text.size()) > longest)
-    return ::testing::AssertionFailure() << "length " << text.size() << " outside " << shortest << ".." << longest;
-  for (char c : text)
-    if (kAlphabet.find(c) == std::string_view::npos)
-      return ::testing::AssertionFailure() << "character " << int(static_cast<unsigned char>(c)) << " not allowed";
-  return ::testing::AssertionSuccess();
-}

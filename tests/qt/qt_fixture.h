@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/password_check.h"
 #include "toolkit/application.h"
 #include "ui/main_window.h"
 
@@ -52,6 +53,3 @@ class BoxWatcher {
  private:
   QTimer timer_;
 };
-
-/// The text of Edit1 is a password of a length in [shortest, longest] from the sixty characters.
-::testing::AssertionResult IsPassword(const std::string& text, int shortest, int longest);

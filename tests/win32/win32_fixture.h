@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/password_check.h"
 #include "toolkit/application.h"
 #include "ui/main_window.h"
 
@@ -56,6 +57,3 @@ class BoxWatcher {
   UINT_PTR timer_ = 0;
   std::vector<HWND> answered_;
 };
-
-/// The text is a password of a length in [shortest, longest] from the sixty characters.
-::testing::AssertionResult IsPassword(const std::string& text, int shortest, int longest);
