@@ -8,7 +8,7 @@
 namespace {
 // The icon file app/kvirlind.ico, embedded in pieces.
 constexpr std::string_view kMainIconPieces[] = {
-#include "mainicon_data.inc"
+#include "app/mainicon_data.inc"
 };
 }  // namespace
 

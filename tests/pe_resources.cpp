@@ -1,3 +1,4 @@
+// Reading Windows PE files for tests.
 #include "tests/pe_resources.h"
 
 #include <algorithm>

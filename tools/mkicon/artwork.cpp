@@ -1,7 +1,7 @@
 // Icon artwork. Shapes are signed distance functions (negative inside) in pixel units;
 // at each sample point the layers containing it are composited back to front, and a pixel
 // is the average of its samples, so edges get their area coverage up to the sample grid.
-#include "artwork.h"
+#include "tools/mkicon/artwork.h"
 
 #include <algorithm>
 #include <cmath>

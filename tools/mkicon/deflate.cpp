@@ -1,5 +1,5 @@
 // Deflate compressor: LZ77 matching over a 32 KiB window, then dynamic Huffman coding.
-#include "deflate.h"
+#include "tools/mkicon/deflate.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,5 @@
-#include "ico.h"
+// The .ico container and its 32-bit BMP icon images.
+#include "tools/mkicon/ico.h"
 
 #include <cstdint>
 #include <stdexcept>

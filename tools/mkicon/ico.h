@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "artwork.h"
+#include "tools/mkicon/artwork.h"
 
 namespace mkicon {
 

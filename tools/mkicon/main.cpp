@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "artwork.h"
-#include "ico.h"
-#include "png.h"
+#include "tools/mkicon/artwork.h"
+#include "tools/mkicon/ico.h"
+#include "tools/mkicon/png.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "png.h"
+// PNG encoding of RGBA images.
+#include "tools/mkicon/png.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "deflate.h"
+#include "tools/mkicon/deflate.h"
 
 namespace mkicon {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "artwork.h"
+#include "tools/mkicon/artwork.h"
 
 namespace mkicon {
 
