@@ -112,6 +112,31 @@ TEST(FormText, MalformedTextIsRejected) {
     EXPECT_THROW(formstream::EncodeText(text), std::invalid_argument) << text;
 }
 
+TEST(FormText, AcceptsOnlyWhatTheReaderReadsBack) {
+  auto nested_objects = [](int levels) {
+    std::string text;
+    for (int i = 0; i <= levels; ++i) text += "object O: TO\n";
+    for (int i = 0; i <= levels; ++i) text += "end\n";
+    return text;
+  };
+  auto nested_lists = [](int levels) {
+    return "object O: TO\n A = " + std::string(static_cast<std::size_t>(levels), '(') +
+           std::string(static_cast<std::size_t>(levels), ')') + "\nend";
+  };
+  // The root and 64 levels of objects below it; a property's value one level below its object,
+  // and each list one below what holds it.
+  EXPECT_NO_THROW(ReadFormStream(formstream::EncodeText(nested_objects(64))));
+  EXPECT_THROW(formstream::EncodeText(nested_objects(65)), std::invalid_argument);
+  EXPECT_NO_THROW(ReadFormStream(formstream::EncodeText(nested_lists(64))));
+  EXPECT_THROW(formstream::EncodeText(nested_lists(65)), std::invalid_argument);
+  // A class name of 240 to 255 bytes was once encoded with a length the reader takes for a prefix
+  // of flags.
+  const std::string longest(239, 'T');
+  EXPECT_EQ(ReadFormStream(formstream::EncodeText("object F: " + longest + "\nend")).ClassName, longest);
+  for (std::size_t n : {240u, 255u})
+    EXPECT_THROW(formstream::EncodeText("object F: " + std::string(n, 'T') + "\nend"), std::invalid_argument) << n;
+}
+
 TEST(FormStream, ReadsValuesOfEveryKind) {
   const std::string bytes = formstream::EncodeText(
       "object F: TF\n A = 2147483647\n B = -1\n S = 'Квирлинд'\n E = [biSystemMenu, biMinimize]\n"
@@ -259,6 +284,12 @@ TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
       {"wrong value kind", "object Form1: TForm1\n Left = 'x'\nend", "Invalid property value"},
       {"unknown method", "object Form1: TForm1\n OnCreate = FormDestroy\nend", "\"FormDestroy\" not found"},
       {"field of another class", "object Form1: TForm1\n object Edit1: TButton\n end\nend", "does not match the class"},
+      // Values no window can use, which once overflowed the layout's arithmetic.
+      {"position far off", "object Form1: TForm1\n Left = 2000000000\nend", "Form1.Left: Invalid property value"},
+      {"negative width", "object Form1: TForm1\n object Edit1: TEdit\n  Width = -1\n end\nend", "Edit1.Width: Invalid"},
+      {"huge client height", "object Form1: TForm1\n ClientHeight = 40000\nend", "ClientHeight: Invalid"},
+      {"huge spacing", "object Form1: TForm1\n object RadioGroup1: TRadioGroup\n  ChildSizing.TopBottomSpacing = 2000000000\n end\nend",
+       "TopBottomSpacing: Invalid"},
   };
   for (const auto& r : rows) {
     delete form;

@@ -277,6 +277,19 @@ std::string With(std::string s, std::size_t at, std::string_view bytes) {
   return s;
 }
 
+// The tiny icon's one image listed `count` times, every entry pointing at the same data.
+std::string SharedImageIco(std::uint32_t count) {
+  const std::string tiny = TinyIco();
+  std::string ico;
+  PutU16(ico, 0);
+  PutU16(ico, 1);
+  PutU16(ico, static_cast<std::uint16_t>(count));
+  std::string entry = tiny.substr(6, 12);
+  PutU32(entry, 6 + 16 * count);
+  for (std::uint32_t i = 0; i < count; ++i) ico += entry;
+  return ico + tiny.substr(22);
+}
+
 TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
   const std::string ok = TinyIco();
   const Broken cases[] = {
@@ -297,6 +310,10 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
       {"PNG without IHDR",
        With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)), "PNG that cannot be decoded"},
+      // Once loaded as 65,535 copies of one image (276 MB, seconds).
+      {"65,535 entries of one image", SharedImageIco(65535), "65535 images, more than the 64"},
+      {"two entries of one image", SharedImageIco(2), "image 2 shares its data with image 1"},
+      {"image inside the directory", With(ok, 18, std::string("\x06\0\0\0", 4)), "inside the directory"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);

@@ -132,3 +132,26 @@ INSTANTIATE_TEST_SUITE_P(
       for (auto& ch : n) if (ch == '-') ch = '_';
       return n;
     });
+
+TEST(Layout, HugeSizesAndSpacingsCannotOverflow) {
+  // Spacing near 2^31 once overflowed: 2 * 2000000000.
+  const auto cells = layout::SpreadRows({0, 0, 355, 114}, 2000000000, 2000000000, {{120, 20}, {130, 20}});
+  ASSERT_EQ(cells.size(), 2u);
+  for (const TRect& c : cells) {
+    EXPECT_EQ(c.Width, 0);
+    EXPECT_EQ(c.Height, 0);
+  }
+  const int big = 2147483647;
+  const auto placed = layout::DockChildren(
+      {big - 10, big - 10, big, big}, {{layout::Align::Bottom, {0, big - 1, 10, big}, {10, big}},
+                                       {layout::Align::Right, {big - 1, 0, big, 10}, {big, 10}},
+                                       {layout::Align::Client, {}, {}}});
+  ASSERT_EQ(placed.size(), 3u);
+  for (const TRect& r : placed) {
+    EXPECT_GE(r.Width, 0);
+    EXPECT_GE(r.Height, 0);
+  }
+  EXPECT_EQ(placed[0].Height, big);  // the bottom-docked control takes all the height there is
+  EXPECT_EQ(placed[2].Height, 0);    // and leaves none to fill
+}
+

@@ -44,6 +44,13 @@ std::int64_t TComponent::IntegerOf(const TComponent& self, std::string_view name
   return value.integer;
 }
 
+int TComponent::IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest,
+                          int highest) {
+  const std::int64_t v = IntegerOf(self, name, value);
+  if (v < lowest || v > highest) self.BadValue(name);
+  return static_cast<int>(v);
+}
+
 const std::string& TComponent::TextOf(const TComponent& self, std::string_view name,
                                       const TPropValue& value) {
   if (value.kind != TPropValue::Kind::String) self.BadValue(name);

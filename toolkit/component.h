@@ -69,6 +69,9 @@ class TComponent : public TObject {
   [[noreturn]] void UnknownProperty(std::string_view name) const;
   [[noreturn]] void BadValue(std::string_view name) const;
   static std::int64_t IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value);
+  /// An integer value in [lowest, highest], else EReadError.
+  static int IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest,
+                       int highest);
   static const std::string& TextOf(const TComponent& self, std::string_view name, const TPropValue& value);
   static const std::string& IdentOf(const TComponent& self, std::string_view name, const TPropValue& value);
   /// Binds `field` to `component` if the class fits; for BindField overrides.

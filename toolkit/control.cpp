@@ -96,13 +96,13 @@ void TControl::DestroyHandle() {
 
 void TControl::SetProperty(std::string_view name, const TPropValue& value) {
   if (name == "Left") {
-    bounds_.Left = static_cast<int>(IntegerOf(*this, name, value));
+    bounds_.Left = IntegerIn(*this, name, value, -kMaxCoordinate, kMaxCoordinate);
   } else if (name == "Top") {
-    bounds_.Top = static_cast<int>(IntegerOf(*this, name, value));
+    bounds_.Top = IntegerIn(*this, name, value, -kMaxCoordinate, kMaxCoordinate);
   } else if (name == "Width") {
-    bounds_.Width = static_cast<int>(IntegerOf(*this, name, value));
+    bounds_.Width = IntegerIn(*this, name, value, 0, kMaxCoordinate);
   } else if (name == "Height") {
-    bounds_.Height = static_cast<int>(IntegerOf(*this, name, value));
+    bounds_.Height = IntegerIn(*this, name, value, 0, kMaxCoordinate);
   } else if (name == "Align") {
     bool ok = false;
     align_ = AlignFromIdent(IdentOf(*this, name, value), ok);
@@ -142,17 +142,19 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 TWinControl::~TWinControl() {
   // Native children go before the native parent, and none of them may reach back into this
   // object once it is gone.
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    (*it)->DestroyHandle();
-    (*it)->parent_ = nullptr;
-  }
-  controls_.clear();
   DestroyHandle();
+  for (TControl* child : controls_) child->parent_ = nullptr;
+  controls_.clear();
+}
+
+void TWinControl::DestroyHandle() {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->DestroyHandle();
+  TControl::DestroyHandle();
 }
 
 void TWinControl::SetProperty(std::string_view name, const TPropValue& value) {
   if (name == "TabOrder") {
-    tab_order_ = static_cast<int>(IntegerOf(*this, name, value));
+    tab_order_ = IntegerIn(*this, name, value, -1, kMaxCoordinate);
   } else if (name == "TabStop") {
     tab_stop_ = BooleanOf(*this, name, value);
   } else {

@@ -17,6 +17,10 @@ class TWinControl;
 
 using TAlign = layout::Align;
 
+/// The largest position, size or spacing a stored definition may give: what a window system
+/// can place (16-bit coordinates), and far below what could overflow the layout.
+inline constexpr int kMaxCoordinate = 32767;
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
@@ -52,7 +56,8 @@ class TControl : public TComponent {
   bool HandleAllocated() const { return handle_ != nullptr; }
   /// Makes the native control (and those of the children) if it does not exist yet.
   void HandleNeeded();
-  void DestroyHandle();
+  /// Frees the native control, the children's first; the control keeps its text.
+  virtual void DestroyHandle();
 
   /// The height the layout gives the control: its content's where it sizes itself.
   TSize LayoutSize() const;
@@ -126,6 +131,9 @@ class TWinControl : public TControl {
 
   /// Places the docked children (layout::DockChildren) and lays out each of them.
   void AlignControls() override;
+  /// Frees the children's native controls, last first, then this one's: a widget set may free
+  /// native children together with their parent, so they must be gone by then.
+  void DestroyHandle() override;
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
 

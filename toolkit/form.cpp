@@ -129,9 +129,9 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
       else BadValue(name);
     }
   } else if (name == "ClientWidth") {
-    SetBounds({Left(), Top(), static_cast<int>(IntegerOf(*this, name, value)), Height()});
+    SetBounds({Left(), Top(), IntegerIn(*this, name, value, 0, kMaxCoordinate), Height()});
   } else if (name == "ClientHeight") {
-    SetBounds({Left(), Top(), Width(), static_cast<int>(IntegerOf(*this, name, value))});
+    SetBounds({Left(), Top(), Width(), IntegerIn(*this, name, value, 0, kMaxCoordinate)});
   } else if (name == "LCLVersion") {
     version_stamp_ = TextOf(*this, name, value);
   } else if (name == "Position") {

@@ -27,8 +27,6 @@ class StreamReader {
   }
 
  private:
-  static constexpr int kMaxDepth = 64;
-
   [[noreturn]] void Fail(const std::string& what) const {
     throw EReadError("Invalid form definition: " + what + " at offset " + std::to_string(pos_));
   }

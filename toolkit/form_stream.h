@@ -53,6 +53,15 @@ enum ValueType : std::uint8_t {
 
 inline constexpr std::string_view kSignature = "TPF0";
 
+/// How deep objects and values may nest: the root object is at depth 0, each child object and
+/// each property value one deeper than what holds it, each item of a list one deeper than the
+/// list. The reader refuses anything deeper, so the encoder does too.
+inline constexpr int kMaxDepth = 64;
+
+/// A byte at the start of an object whose high four bits are all set is a prefix of flags, so
+/// a class name can be at most this long.
+inline constexpr std::size_t kMaxClassNameLength = 0xEF;
+
 namespace detail {
 
 class TextEncoder {
@@ -62,7 +71,7 @@ class TextEncoder {
   constexpr std::string Encode() {
     out_.append(kSignature);
     SkipSpace();
-    ParseObject();
+    ParseObject(0);
     SkipSpace();
     if (pos_ != text_.size()) Fail("text after the last 'end'");
     return out_;
@@ -200,7 +209,8 @@ class TextEncoder {
     }
   }
 
-  constexpr void Value() {
+  constexpr void Value(int depth) {
+    if (depth > kMaxDepth) Fail("values nested too deeply");
     SkipSpace();
     const char c = Peek();
     if (c == '\'' || c == '#') {
@@ -239,7 +249,7 @@ class TextEncoder {
         SkipSpace();
         if (Peek() == ')') break;
         if (AtEnd()) Fail("unterminated list");
-        Value();
+        Value(depth + 1);
       }
       ++pos_;
       Byte(vaNull);
@@ -260,11 +270,13 @@ class TextEncoder {
     }
   }
 
-  constexpr void ParseObject() {
+  constexpr void ParseObject(int depth) {
+    if (depth > kMaxDepth) Fail("objects nested too deeply");
     if (!SameWord(Word(), "object")) Fail("'object' expected");
     const auto name = Word();
     Expect(':');
     const auto class_name = Word();
+    if (class_name.size() > kMaxClassNameLength) Fail("class name longer than 239 bytes");
     ShortString(class_name);
     ShortString(name);
     bool properties_open = true;
@@ -277,13 +289,13 @@ class TextEncoder {
         if (properties_open) Byte(vaNull), properties_open = false;
         if (SameWord(w, "end")) break;
         pos_ = mark;
-        ParseObject();
+        ParseObject(depth + 1);
         continue;
       }
       if (!properties_open) Fail("property after a child object");
       Expect('=');
       ShortString(w);
-      Value();
+      Value(depth + 1);
     }
     Byte(vaNull);
   }

@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
+// An icon holds a handful of sizes of one picture; Windows' own hold a dozen or two at most.
+constexpr std::size_t kMaxImages = 64;
+
 [[noreturn]] void Fail(const std::string& what) { throw EInvalidGraphic("Invalid icon: " + what); }
 
 std::uint32_t U16(std::string_view d, std::size_t at) {
@@ -143,7 +146,28 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   if (U16(d, 2) != 1) Fail("the file is not an icon (type " + std::to_string(U16(d, 2)) + ")");
   const std::size_t count = U16(d, 4);
   if (count == 0) Fail("the file has zero images");
-  if (6 + 16 * static_cast<std::uint64_t>(count) > d.size()) Fail("the directory is truncated");
+  if (count > kMaxImages)
+    Fail("the file has " + std::to_string(count) + " images, more than the " + std::to_string(kMaxImages) +
+         " an icon may hold");
+  const std::uint64_t directory_end = 6 + 16 * static_cast<std::uint64_t>(count);
+  if (directory_end > d.size()) Fail("the directory is truncated");
+  // Every image has data of its own after the directory: none may share or overlap another's,
+  // which would decode the same bytes many times over.
+  struct Extent {
+    std::uint64_t begin, end;
+    std::size_t index;
+  };
+  std::vector<Extent> extents;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t size = U32(d, 6 + 16 * i + 8), offset = U32(d, 6 + 16 * i + 12);
+    if (offset < directory_end && size > 0) Fail(ImageName(i) + " lies inside the directory");
+    extents.push_back({offset, offset + size, i});
+  }
+  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+  for (std::size_t k = 1; k < extents.size(); ++k)
+    if (extents[k].begin < extents[k - 1].end)
+      Fail(ImageName(std::max(extents[k].index, extents[k - 1].index)) + " shares its data with " +
+           ImageName(std::min(extents[k].index, extents[k - 1].index)));
   std::vector<TIconImage> images;
   images.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -43,6 +43,7 @@ void TRadioGroup::Loaded() {
 
 void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   auto integer = [&] { return static_cast<int>(IntegerOf(*this, name, value)); };
+  auto size = [&] { return IntegerIn(*this, name, value, 0, kMaxCoordinate); };
   auto ident = [&]() -> const std::string& { return IdentOf(*this, name, value); };
   if (name == "Items.Strings") {
     if (value.kind != TPropValue::Kind::List) BadValue(name);
@@ -53,8 +54,7 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
     // Stored before or after the items; checked once loading ends.
     item_index_ = integer();
   } else if (name == "Columns") {
-    columns_ = integer();
-    if (columns_ < 1) BadValue(name);
+    columns_ = IntegerIn(*this, name, value, 1, kMaxCoordinate);
   } else if (name == "AutoFill") {
     auto_fill_ = BooleanOf(*this, name, value);
     if (auto_fill_) {
@@ -62,9 +62,9 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
       child_sizing_.EnlargeVertical = "crsHomogenousChildResize";
     }
   } else if (name == "ChildSizing.LeftRightSpacing") {
-    child_sizing_.LeftRightSpacing = integer();
+    child_sizing_.LeftRightSpacing = size();
   } else if (name == "ChildSizing.TopBottomSpacing") {
-    child_sizing_.TopBottomSpacing = integer();
+    child_sizing_.TopBottomSpacing = size();
   } else if (name == "ChildSizing.EnlargeHorizontal") {
     child_sizing_.EnlargeHorizontal = ident();
   } else if (name == "ChildSizing.EnlargeVertical") {
@@ -76,9 +76,9 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   } else if (name == "ChildSizing.Layout") {
     child_sizing_.Layout = ident();
   } else if (name == "ChildSizing.ControlsPerLine") {
-    child_sizing_.ControlsPerLine = integer();
+    child_sizing_.ControlsPerLine = size();
   } else if (name == "ClientHeight" || name == "ClientWidth") {
-    integer();  // the inner area follows from the group's size and the platform's frame
+    size();  // the inner area follows from the group's size and the platform's frame
   } else {
     TWinControl::SetProperty(name, value);
   }
