@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program with a random source that fails on demand, through its real getrandom path
+# (a preloaded test library): every failure gives the error box or a correct password, never a
+# hang, and the first click after the source recovers gives a password.
+# Usage: random_source_faults.sh <kvirlind> <getrandom fault library> <x11_close>
+set -u
+export LC_ALL=C.UTF-8
+program=$1 library=$2 x11_close=$3
+work=$(mktemp -d)
+. "$(dirname "$0")/../tools/xvfb.sh"
+. "$(dirname "$0")/../tools/x11_checks.sh"
+cleanup() { [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; stop_xvfb; rm -rf "$work"; }
+trap cleanup EXIT
+start_xvfb "$work" || exit 1
+export XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM
+mode_file=$work/getrandom-mode
+set_mode() { echo "$1" >"$mode_file"; }
+box_name=$(basename "$program")
+
+# The library is loaded from the start, but stays out of the way until a mode is set.
+# (Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.)
+LD_PRELOAD=$library KVIRLIND_GETRANDOM_FAULT=$mode_file ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
+  "$program" &
+pid=$!
+window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
+key Tab Tab space shift+Tab   # Edit1 -> Button1 -> CheckBox1 (ticked) -> Button1
+box_gone() { [ -z "$(xdotool search --onlyvisible --name "^${box_name}\$" 2>/dev/null)" ]; }
+clipboard_is_new_password() { local now; now=$(clipboard); [ "$now" != "$last" ] && is_password "$now" 6 8; }
+last=$(clipboard)
+
+for mode in eio enosys eintr zero; do
+  set_mode "$mode"
+  key Return
+  if box=$(windows_named "$box_name"); then
+    pass "$mode: the click shows the error box"
+    check "$mode: the program still answers" kill -0 "$pid"
+    xdotool windowfocus --sync "$box" key Return
+    eventually "$mode: OK closes the box" box_gone
+  else
+    fail "$mode: the click shows the error box"
+  fi
+  check "$mode: no password reached the clipboard" [ "$(clipboard)" = "$last" ]
+  set_mode pass
+  key Return
+  eventually "$mode: after the source recovers, the next click gives a password" clipboard_is_new_password
+  last=$(clipboard)
+done
+
+set_mode onebyte
+key Return
+eventually "onebyte: a source that answers a byte at a time still gives a password" clipboard_is_new_password
+check "onebyte: no error box" box_gone
+
+set_mode pass
+"$x11_close" "$window"
+wait_exit "$pid"
+check "closing the window ends the process with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
+pid=
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

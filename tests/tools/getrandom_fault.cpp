@@ -1,0 +1,48 @@
+// Test builds only, loaded with LD_PRELOAD: a getrandom(2) that fails on demand, for the real
+// program's real path to its random source. At every call it reads the file that the
+// environment variable KVIRLIND_GETRANDOM_FAULT names; its first word chooses what happens:
+//   eio, enosys   fail with that error
+//   eintr         fail with EINTR, for ever
+//   zero          answer 0 bytes, for ever
+//   onebyte       answer one real byte at a time
+// anything else, or no file, passes the call to the system's getrandom.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using GetRandom = ssize_t (*)(void*, size_t, unsigned int);
+
+// The first word of the control file, or "" (plain system calls: no allocation, no stdio).
+void ReadMode(char (&mode)[16]) {
+  mode[0] = '\0';
+  const char* path = std::getenv("KVIRLIND_GETRANDOM_FAULT");
+  if (path == nullptr) return;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const ssize_t n = read(fd, mode, sizeof mode - 1);
+  close(fd);
+  mode[n > 0 ? n : 0] = '\0';
+  for (char& c : mode)
+    if (c == '\n' || c == ' ') c = '\0';
+}
+
+}  // namespace
+
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+  static const auto system_getrandom = reinterpret_cast<GetRandom>(dlsym(RTLD_NEXT, "getrandom"));
+  char mode[16];
+  ReadMode(mode);
+  if (std::strcmp(mode, "eio") == 0) return errno = EIO, -1;
+  if (std::strcmp(mode, "enosys") == 0) return errno = ENOSYS, -1;
+  if (std::strcmp(mode, "eintr") == 0) return errno = EINTR, -1;
+  if (std::strcmp(mode, "zero") == 0) return 0;
+  if (std::strcmp(mode, "onebyte") == 0 && length > 1) length = 1;
+  return system_getrandom(buffer, length, flags);
+}
