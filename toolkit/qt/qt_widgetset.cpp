@@ -51,6 +51,14 @@ std::string ToStdString(const QString& text) {
   return result;
 }
 
+// Wipes the characters of `text` and releases it, when this is its last reference: a QString we
+// handed to Qt that may hold a password. While Qt still shares it, it is Qt's live data (the
+// shown text, the clipboard's offer) and is left alone.
+void WipeAndRelease(QString& text) {
+  if (text.isDetached() && !text.isEmpty()) WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+  text = QString();
+}
+
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
@@ -222,8 +230,20 @@ class QtButton : public QtControl {
 class QtEdit : public QtControl {
  public:
   explicit QtEdit(TEdit& edit, QWidget* parent) : QtControl(new QLineEdit(parent)) { Watch(edit, widget_); }
+  ~QtEdit() override {
+    delete widget_;  // the field lets go of the text first
+    widget_ = nullptr;
+    WipeAndRelease(shown_);
+  }
   QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_); }
-  void SetText(const std::string& text) override { Line()->setText(ToQString(text)); }
+  void SetText(const std::string& text) override {
+    // The field shares the text we give it; we keep a reference, so that once the field has let
+    // go of it (the next text replaces it), we hold the last one and can wipe it.
+    QString previous = std::move(shown_);
+    shown_ = ToQString(text);
+    Line()->setText(shown_);
+    WipeAndRelease(previous);
+  }
   std::string GetText() const override { return ToStdString(Line()->text()); }
   // QLineEdit counts UTF-16 units; the layer counts characters.
   void SetSelection(int start, int length) override {
@@ -247,6 +267,9 @@ class QtEdit : public QtControl {
     return CharsFromUtf16Units(Utf16Of(text), start + Line()->selectionLength()) -
            CharsFromUtf16Units(Utf16Of(text), start);
   }
+
+ private:
+  QString shown_;  // the text we gave the field last
 };
 
 class QtCheckBox : public QtControl {
@@ -332,7 +355,10 @@ class QtWidgetSet : public TWidgetSet {
   // Every native control this widget set makes is a QtControl.
   static QWidget* WidgetOf(TWSControl& parent) { return static_cast<QtControl&>(parent).Widget(); }
 
-  ~QtWidgetSet() override { app_.reset(); }
+  ~QtWidgetSet() override {
+    app_.reset();  // the clipboard lets go of its offer
+    WipeAndRelease(clipboard_text_);
+  }
 
   void AppInit(const std::string& title) override {
     if (QApplication::instance() != nullptr) return;
@@ -380,14 +406,20 @@ class QtWidgetSet : public TWidgetSet {
   }
 
   void ClipboardSetText(const std::string& utf8) override {
+    // As for the field: we keep a reference to the text the clipboard offers and wipe it once
+    // the next offer has replaced it.
+    QString previous = std::move(clipboard_text_);
+    clipboard_text_ = ToQString(utf8);
     auto* mime = new QMimeData;
-    mime->setText(ToQString(utf8));
+    mime->setText(clipboard_text_);
     // Asks clipboard managers and history tools to neither keep nor show the text.
     mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    WipeAndRelease(previous);
   }
 
  private:
+  QString clipboard_text_;  // the text the clipboard offers now, if we set it
   std::string program_name_;
   int argc_ = 1;
   char* argv_[2] = {nullptr, nullptr};
