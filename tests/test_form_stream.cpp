@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/form_text_writer.h"
 #include "tests/test_files.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_stream.h"
@@ -16,55 +17,6 @@
 #include "ui/main_window.h"
 
 using namespace std::string_literals;
-
-namespace {
-
-// Writes a tree back as readable text in the layout of ui/main_window.form. Independent of the
-// encoder: if reading the binary and writing it out gives the source text, the two agree.
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? "''"s : std::string(1, c);
-  return out + "'";
-}
-
-void WriteValue(std::ostringstream& out, const TPropValue& v, const std::string& indent) {
-  switch (v.kind) {
-    case TPropValue::Kind::Integer: out << v.integer; break;
-    case TPropValue::Kind::String: out << Quote(v.text); break;
-    case TPropValue::Kind::Ident: out << v.text; break;
-    case TPropValue::Kind::Boolean: out << (v.boolean ? "True" : "False"); break;
-    case TPropValue::Kind::Nil: out << "nil"; break;
-    case TPropValue::Kind::Set: {
-      out << "[";
-      for (std::size_t i = 0; i < v.names.size(); ++i) out << (i ? ", " : "") << v.names[i];
-      out << "]";
-      break;
-    }
-    case TPropValue::Kind::List:
-      out << "(\n";
-      for (const auto& item : v.items) {
-        out << indent << "  ";
-        WriteValue(out, item, indent + "  ");
-        out << "\n";
-      }
-      out << indent << ")";
-      break;
-  }
-}
-
-void WriteObject(std::ostringstream& out, const TStreamObject& o, const std::string& indent) {
-  out << indent << "object " << o.Name << ": " << o.ClassName << "\n";
-  for (const auto& [name, value] : o.Properties) {
-    out << indent << "  " << name << " = ";
-    WriteValue(out, value, indent + "  ");
-    out << "\n";
-  }
-  for (const auto& child : o.Children) WriteObject(out, child, indent + "  ");
-  out << indent << "end\n";
-}
-
-
-}  // namespace
 
 TEST(FormText, EncodesSmallObjectByteForByte) {
   const std::string text =
@@ -211,9 +163,7 @@ TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
   ASSERT_FALSE(source.empty());
   const std::string placeholder = "@KVIRLIND_MAKER_URL@";
   source.replace(source.find(placeholder), placeholder.size(), KVIRLIND_MAKER_URL);
-  std::ostringstream written;
-  WriteObject(written, ReadFormStream(Form1Definition()), "");
-  EXPECT_EQ(written.str(), source);
+  EXPECT_EQ(formtext::WriteText(ReadFormStream(Form1Definition())), source);
 }
 
 TEST(WindowDefinition, IsRegisteredInOnePieceUnderItsClassName) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every preset and runs every test: the Linux build (Qt 6, with
 # its own Xvfb for the real program), the same under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, and the Windows programs: the 32-bit release build checked as a file, the 64-bit
-# build run under wine64 on an Xvfb display with a fresh Wine prefix.
+# Sanitizer, a bounded run of the fuzz targets (tests/fuzz/run.sh), and the Windows programs:
+# the 32-bit release build checked as a file, the 64-bit build run under wine64 on an Xvfb
+# display with a fresh Wine prefix.
 set -euo pipefail
 # Window titles and texts are Cyrillic: tools that read them need a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -28,6 +29,11 @@ step "Linux build and tests under AddressSanitizer and UndefinedBehaviorSanitize
 cmake --preset linux-asan >/dev/null
 cmake --build --preset linux-asan
 ctest --preset linux-asan
+
+step "Fuzzing the component layer's readers (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+bash tests/fuzz/run.sh -b build/fuzz
 
 step "Windows tests under wine64"
 work=$(mktemp -d)
