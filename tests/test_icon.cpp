@@ -314,6 +314,9 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"65,535 entries of one image", SharedImageIco(65535), "65535 images, more than the 64"},
       {"two entries of one image", SharedImageIco(2), "image 2 shares its data with image 1"},
       {"image inside the directory", With(ok, 18, std::string("\x06\0\0\0", 4)), "inside the directory"},
+      // Found by fuzzing: an empty first data chunk made the PNG decoder copy to a null pointer.
+      {"PNG with an empty data chunk", ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
+       "PNG with an empty data chunk"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,9 +40,30 @@ std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint3
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(d[at + i]);
+  return v;
+}
+
+// Walks the chunks of a PNG image for an empty data chunk, which the decoder would copy to a
+// null pointer (undefined in C++) when it comes first. Everything else is the decoder's to judge.
+void CheckPngChunks(std::string_view data, std::size_t index) {
+  std::size_t at = kPngSignature.size();
+  while (at + 12 <= data.size()) {
+    const std::uint32_t length = U32BigEndian(data, at);
+    const std::string_view type = data.substr(at + 4, 4);
+    if (length > data.size() - at - 12) return;  // cut short: the decoder refuses it
+    if (type == "IDAT" && length == 0) Fail(ImageName(index) + " is a PNG with an empty data chunk");
+    if (type == "IEND") return;
+    at += 12 + length;
+  }
+}
+
 // Decodes a PNG image into straight-alpha pixels.
 void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
   if (data.size() > 0x7FFFFFFF) Fail(ImageName(index) + " is too large");
+  CheckPngChunks(data, index);
   int w = 0, h = 0, channels = 0;
   const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
       stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w,
@@ -163,7 +184,8 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     if (offset < directory_end && size > 0) Fail(ImageName(i) + " lies inside the directory");
     extents.push_back({offset, offset + size, i});
   }
-  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+  std::sort(extents.begin(), extents.end(),
+            [](const Extent& a, const Extent& b) { return a.begin != b.begin ? a.begin < b.begin : a.index < b.index; });
   for (std::size_t k = 1; k < extents.size(); ++k)
     if (extents[k].begin < extents[k - 1].end)
       Fail(ImageName(std::max(extents[k].index, extents[k - 1].index)) + " shares its data with " +
