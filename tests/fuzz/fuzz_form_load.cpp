@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
@@ -57,14 +58,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TStreamObject tree;
-  try {
-    tree = ReadFormStream(fuzz::Bytes(data, size));
-  } catch (const EReadError&) {
-    return 0;
-  } catch (...) {
-    fuzz::Unexpected("ReadFormStream");
-  }
+  const std::optional<TStreamObject> read = fuzz::ReadTree(data, size);
+  if (!read) return 0;
+  const TStreamObject& tree = *read;
   auto* form = new TFuzzForm(tree.ClassName);
   bool loaded = false;
   try {

@@ -2,6 +2,7 @@
 // the stream's limits or raise EReadError; nothing else may come out of it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "tests/fuzz/fuzz_support.h"
 #include "toolkit/exceptions.h"
@@ -34,14 +35,9 @@ void CheckTree(const TStreamObject& object, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TStreamObject tree;
-  try {
-    tree = ReadFormStream(fuzz::Bytes(data, size));
-  } catch (const EReadError&) {
-    return 0;
-  } catch (...) {
-    fuzz::Unexpected("ReadFormStream");
-  }
+  const std::optional<TStreamObject> read = fuzz::ReadTree(data, size);
+  if (!read) return 0;
+  const TStreamObject& tree = *read;
   CheckTree(tree, 0);
   return 0;
 }

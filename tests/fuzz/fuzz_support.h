@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <typeinfo>
 
 #include "toolkit/application.h"
+#include "toolkit/exceptions.h"
+#include "toolkit/form_reader.h"
 
 namespace fuzz {
 
@@ -42,6 +45,18 @@ inline void Check(bool holds, const char* what) {
 /// The input as bytes.
 inline std::string_view Bytes(const unsigned char* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+/// The tree the definition reader makes of the input, or nothing when it refuses it with
+/// EReadError; any other exception is a finding.
+inline std::optional<TStreamObject> ReadTree(const unsigned char* data, std::size_t size) {
+  try {
+    return ReadFormStream(Bytes(data, size));
+  } catch (const EReadError&) {
+    return std::nullopt;
+  } catch (...) {
+    Unexpected("ReadFormStream");
+  }
 }
 
 /// Initialises the application with native widgets on Qt's offscreen platform (no display
