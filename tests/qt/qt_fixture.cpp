@@ -1,31 +1,42 @@
-// A fresh main window on the real Qt widget set for each test.
+// A fresh main window on the real Qt widget set for each test, and its driver.
 #include "tests/qt/qt_fixture.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "gen/random.h"
+#include "tests/window/window_driver.h"
 #include "toolkit/qt/qt_widgetset.h"
 
 void QtWindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();
 }
 
-void QtWindowTest::SetUp() {
+void QtWindowTest::SetUp() { OpenMainWindow(); }
+
+void QtWindowTest::TearDown() { CloseMainWindow(); }
+
+void OpenMainWindow() {
+  if (!Application->Initialized()) Application->Initialize();
   Application->CreateForm(Form1);
   ASSERT_NE(Form1, nullptr);
   ASSERT_EQ(Application->MainForm(), Form1);
   Form1->Show();
-  QWidget* window = Native(*Form1);
+  QWidget* window = QtWidget(*Form1);
   ASSERT_NE(window, nullptr);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-void QtWindowTest::TearDown() {
+void CloseMainWindow() {
   SetRandomWordSourceForTesting({});
   delete Form1;
   Form1 = nullptr;
@@ -58,3 +69,152 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
   });
   timer_.start();
 }
+
+namespace window {
+namespace {
+
+// Runs xclip on the clipboard while this program's loop keeps running, since this program may
+// be the one serving it. The exit code and what xclip printed.
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+  if (!input.isNull()) {
+    xclip.write(input);
+    xclip.closeWriteChannel();
+  }
+  const bool done = QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
+  EXPECT_TRUE(done) << "xclip did not finish";
+  EXPECT_EQ(xclip.exitStatus(), QProcess::NormalExit) << "xclip could not run";
+  return {xclip.exitCode(), xclip.readAllStandardOutput()};
+}
+
+Qt::Key QtKey(Key key, Modifiers modifiers) {
+  switch (key) {
+    case Key::Tab: return modifiers.shift ? Qt::Key_Backtab : Qt::Key_Tab;  // as Qt reports Shift+Tab
+    case Key::Enter: return Qt::Key_Return;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Left: return Qt::Key_Left;
+    case Key::Right: return Qt::Key_Right;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+  }
+  return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiers(Modifiers modifiers) {
+  Qt::KeyboardModifiers result;
+  if (modifiers.shift) result |= Qt::ShiftModifier;
+  if (modifiers.ctrl) result |= Qt::ControlModifier;
+  return result;
+}
+
+/// The main window on Qt. On X11 (xcb) the clipboard is the display's, written and read by
+/// xclip as another program; the offscreen platform shares its clipboard with no other process,
+/// so there it is read and written in this one.
+class QtWindowDriver : public WindowDriver {
+ public:
+  ~QtWindowDriver() override {
+    if (opened_) CloseMainWindow();
+  }
+
+  void Open() override {
+    opened_ = true;
+    OpenMainWindow();
+  }
+
+  void Focus(Stop stop) override {
+    QWidget* widget = Widget(stop);
+    ASSERT_NE(widget, nullptr) << StopName(stop);
+    widget->setFocus();
+  }
+
+  Stop Focused() override {
+    QWidget* focus = QApplication::focusWidget();
+    for (Stop stop : {Stop::Field, Stop::Button, Stop::Box, Stop::Item0, Stop::Item1, Stop::Item2})
+      if (focus != nullptr && focus == Widget(stop)) return stop;
+    return Stop::Elsewhere;
+  }
+
+  void Press(Key key, Modifiers modifiers) override {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyPress(target, QtKey(key, modifiers), QtModifiers(modifiers));
+  }
+
+  void Release(Key key, Modifiers modifiers) override {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyRelease(target, QtKey(key, modifiers), QtModifiers(modifiers));
+  }
+
+  void ClickButton() override { QTest::mouseClick(Widget(Stop::Button), Qt::LeftButton); }
+  void ClickBox() override { QTest::mouseClick(Widget(Stop::Box), Qt::LeftButton, {}, QPoint(5, 5)); }
+  void ChooseItem(int index) override { QTest::mouseClick(Widget(ItemStop(index)), Qt::LeftButton); }
+
+  void Type(const std::string& text) override {
+    QWidget* field = Widget(Stop::Field);
+    field->setFocus();
+    QTest::keyClicks(field, QString::fromStdString(text));
+  }
+
+  std::string FieldText() override { return Field()->text().toStdString(); }
+  std::string FieldSelection() override { return Field()->selectedText().toStdString(); }
+  bool BoxTicked() override { return qobject_cast<QCheckBox*>(Widget(Stop::Box))->isChecked(); }
+
+  int ChosenItem() override {
+    for (int i = 0; i < 3; ++i)
+      if (QtRadioItem(*Form1->RadioGroup1, i)->isChecked()) return i;
+    return -1;
+  }
+
+  bool WindowShown() override { return QtWidget(*Form1)->isVisible(); }
+
+  void PutOnClipboard(const std::string& text) override {
+    if (!OnX11()) {
+      QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+      return;
+    }
+    // xclip goes on serving the text from a process of its own until someone replaces it.
+    Xclip({QStringLiteral("-i")}, QByteArray::fromStdString(text));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PastedElsewhere() == text; }, 5000));
+  }
+
+  std::optional<std::string> PastedElsewhere() override {
+    if (!OnX11()) {
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      if (mime == nullptr || !mime->hasText()) return std::nullopt;
+      return mime->text().toStdString();
+    }
+    auto [code, output] = Xclip({QStringLiteral("-o")});
+    if (code != 0) return std::nullopt;
+    return output.toStdString();
+  }
+
+ private:
+  static bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+  static QWidget* Widget(Stop stop) {
+    switch (stop) {
+      case Stop::Field: return QtWidget(*Form1->Edit1);
+      case Stop::Button: return QtWidget(*Form1->Button1);
+      case Stop::Box: return QtWidget(*Form1->CheckBox1);
+      case Stop::Item0:
+      case Stop::Item1:
+      case Stop::Item2:
+        return QtRadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0));
+      case Stop::Elsewhere: break;
+    }
+    return nullptr;
+  }
+
+  static QLineEdit* Field() { return qobject_cast<QLineEdit*>(Widget(Stop::Field)); }
+
+  bool opened_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<QtWindowDriver>(); }
+
+}  // namespace window

@@ -1,5 +1,5 @@
-// A fresh main window on the real Qt widget set for each test, and a watcher that answers the
-// error box the way a user would.
+// A fresh main window on the real Qt widget set for each test, the window driver of the shared
+// behaviour tests, and a watcher that answers the error box the way a user would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,11 @@
 #include "ui/main_window.h"
 
 class QWidget;
+
+/// Makes the main window as the program does (CreateForm), shows it and makes it active.
+void OpenMainWindow();
+/// Frees the main window and the random source a test put in place.
+void CloseMainWindow();
 
 /// Makes the main window as the program does (CreateForm), shows it and makes it active.
 class QtWindowTest : public ::testing::Test {

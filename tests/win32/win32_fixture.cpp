@@ -1,42 +1,48 @@
-// A fresh main window on the real Win32 widget set for each test.
+// A fresh main window on the real Win32 widget set for each test, and its driver.
 #include "tests/win32/win32_fixture.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "gen/random.h"
-#include "toolkit/win32/win32_application.h"
+#include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
+#include "toolkit/win32/win32_application.h"
 
 void Win32WindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();
 }
 
-void Win32WindowTest::SetUp() {
+void Win32WindowTest::SetUp() { OpenMainWindow(); }
+
+void Win32WindowTest::TearDown() { CloseMainWindow(); }
+
+void OpenMainWindow() {
+  if (!Application->Initialized()) Application->Initialize();
   Application->CreateForm(Form1);
   ASSERT_NE(Form1, nullptr);
   ASSERT_EQ(Application->MainForm(), Form1);
   Form1->Show();
-  HWND window = Native(*Form1);
+  HWND window = static_cast<HWND>(Win32Window(*Form1));
   ASSERT_NE(window, nullptr);
   SetForegroundWindow(window);
   ASSERT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == window && GetFocus() != nullptr; }, 10));
-  Settle();
+  SettleMessages();
 }
 
-void Win32WindowTest::TearDown() {
+void CloseMainWindow() {
   SetRandomWordSourceForTesting({});
   Win32SetPlatformIdForTesting(VER_PLATFORM_WIN32_NT);
   delete Form1;
   Form1 = nullptr;
-  Settle();
+  SettleMessages();
 }
 
 HWND Win32WindowTest::Native(const TControl& control) { return static_cast<HWND>(Win32Window(control)); }
 HWND Win32WindowTest::Item(int index) { return static_cast<HWND>(Win32RadioItem(*Form1->RadioGroup1, index)); }
 HWND Win32WindowTest::AppWindow() { return static_cast<HWND>(Win32ApplicationWindow()); }
 
-void Win32WindowTest::Settle() {
+void SettleMessages() {
   // Quiet for 50 ms in a row: every message the last step caused has been handled.
   for (int quiet = 0; quiet < 5;) {
     MSG message;
@@ -122,3 +128,154 @@ void CALLBACK BoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
       },
       reinterpret_cast<LPARAM>(self));
 }
+
+namespace window {
+namespace {
+
+UINT VirtualKey(Key key) {
+  switch (key) {
+    case Key::Tab: return VK_TAB;
+    case Key::Enter: return VK_RETURN;
+    case Key::Escape: return VK_ESCAPE;
+    case Key::Space: return VK_SPACE;
+    case Key::Left: return VK_LEFT;
+    case Key::Right: return VK_RIGHT;
+    case Key::Up: return VK_UP;
+    case Key::Down: return VK_DOWN;
+  }
+  return 0;
+}
+
+/// The main window on Win32. Keys are posted to the focused control as the keyboard delivers
+/// them, with the modifiers in the thread's key state while they are handled; clicks are the
+/// buttons' own BM_CLICK. The clipboard is the system's: this test process writes it as any other
+/// program, and a second process (wintool) reads it.
+class Win32WindowDriver : public WindowDriver {
+ public:
+  ~Win32WindowDriver() override {
+    if (opened_) CloseMainWindow();
+  }
+
+  void Open() override {
+    opened_ = true;
+    OpenMainWindow();
+  }
+
+  void Focus(Stop stop) override {
+    HWND control = Control(stop);
+    ASSERT_NE(control, nullptr) << StopName(stop);
+    SetFocus(control);
+    SettleMessages();
+  }
+
+  Stop Focused() override {
+    HWND focus = GetFocus();
+    for (Stop stop : {Stop::Field, Stop::Button, Stop::Box, Stop::Item0, Stop::Item1, Stop::Item2})
+      if (focus != nullptr && focus == Control(stop)) return stop;
+    return Stop::Elsewhere;
+  }
+
+  void Press(Key key, Modifiers modifiers) override { Send(key, modifiers, true); }
+  void Release(Key key, Modifiers modifiers) override { Send(key, modifiers, false); }
+
+  void ClickButton() override { Click(Control(Stop::Button)); }
+  void ClickBox() override { Click(Control(Stop::Box)); }
+  void ChooseItem(int index) override { Click(Control(ItemStop(index))); }
+
+  void Type(const std::string& text) override {
+    HWND field = Control(Stop::Field);
+    SetFocus(field);
+    for (wchar_t c : wintest::Wide(text)) PostMessageW(field, WM_CHAR, c, 1);
+    SettleMessages();
+  }
+
+  std::string FieldText() override { return wintest::WindowText(Control(Stop::Field)); }
+  std::string FieldSelection() override {
+    // EM_GETSEL counts UTF-16 units of the window text.
+    HWND field = Control(Stop::Field);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    if (start > end || end > text.size()) return "(selection outside the text)";
+    return wintest::Utf8(text.substr(start, end - start));
+  }
+  bool BoxTicked() override { return SendMessageW(Control(Stop::Box), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  int ChosenItem() override {
+    for (int i = 0; i < 3; ++i)
+      if (SendMessageW(Control(ItemStop(i)), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
+    return -1;
+  }
+
+  bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(*Form1))) != FALSE; }
+
+  void PutOnClipboard(const std::string& text) override {
+    ASSERT_TRUE(wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10));
+    EmptyClipboard();
+    const std::wstring wide = wintest::Wide(text);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+    auto* p = static_cast<wchar_t*>(GlobalLock(block));
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, p);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+  }
+
+  std::optional<std::string> PastedElsewhere() override {
+    wintest::Process reader(wintest::WindowsPath(KVIRLIND_WINTOOL), {L"print"});
+    const std::string read = reader.ReadAll();
+    const DWORD code = reader.Wait();
+    if (code == 1) return std::nullopt;  // no text on the clipboard
+    EXPECT_EQ(code, 0u) << "the reading process failed";
+    return read;
+  }
+
+ private:
+  static HWND Control(Stop stop) {
+    switch (stop) {
+      case Stop::Field: return static_cast<HWND>(Win32Window(*Form1->Edit1));
+      case Stop::Button: return static_cast<HWND>(Win32Window(*Form1->Button1));
+      case Stop::Box: return static_cast<HWND>(Win32Window(*Form1->CheckBox1));
+      case Stop::Item0:
+      case Stop::Item1:
+      case Stop::Item2:
+        return static_cast<HWND>(
+            Win32RadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
+      case Stop::Elsewhere: break;
+    }
+    return nullptr;
+  }
+
+  static void Click(HWND control) {
+    SendMessageW(control, BM_CLICK, 0, 0);
+    SettleMessages();
+  }
+
+  static void Send(Key key, Modifiers modifiers, bool down) {
+    // The thread's key state is what GetKeyState reports while the posted key is handled.
+    BYTE saved[256];
+    GetKeyboardState(saved);
+    BYTE state[256];
+    std::copy(std::begin(saved), std::end(saved), std::begin(state));
+    if (modifiers.shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    if (modifiers.ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    SetKeyboardState(state);
+    const UINT vk = VirtualKey(key);
+    LPARAM lparam = 1 | static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    if (!down) lparam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);  // was down, going up
+    HWND target = GetFocus();
+    EXPECT_NE(target, nullptr);
+    if (target != nullptr) PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, vk, lparam);
+    SettleMessages();
+    SetKeyboardState(saved);
+  }
+
+  bool opened_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> MakeWindowDriver() { return std::make_unique<Win32WindowDriver>(); }
+
+}  // namespace window

@@ -1,6 +1,6 @@
 // A fresh main window on the real Win32 widget set for each test (under Wine on the test
-// display), keys posted to the focused control as the keyboard would deliver them, and a
-// watcher that answers error boxes.
+// display), keys posted to the focused control as the keyboard would deliver them, the window
+// driver of the shared behaviour tests, and a watcher that answers error boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,13 @@
 #include "tests/password_check.h"
 #include "toolkit/application.h"
 #include "ui/main_window.h"
+
+/// Makes the main window as the program does (CreateForm), shows it and makes it active.
+void OpenMainWindow();
+/// Frees the main window and undoes what a test put in place (random source, platform).
+void CloseMainWindow();
+/// Dispatches this thread's waiting messages until none arrive for a moment.
+void SettleMessages();
 
 class Win32WindowTest : public ::testing::Test {
  protected:
@@ -28,7 +35,7 @@ class Win32WindowTest : public ::testing::Test {
   /// reaches the control that has the focus by then), with Shift held when asked.
   void Key(UINT vk, bool shift = false);
   /// Dispatches the waiting messages until none arrive for a moment.
-  void Settle();
+  void Settle() { SettleMessages(); }
   void ClickButton();
   void ChooseItem(int index);
   void TickCopyBox();

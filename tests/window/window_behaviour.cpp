@@ -1,0 +1,248 @@
+// How the main window behaves under the keyboard and the mouse, written once and run on every
+// widget set through its driver: the first focus and the keyboard order, Enter, Escape, the
+// arrows in the group, the passwords each item gives, and the tick that decides the copy.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/password_check.h"
+#include "tests/window/window_driver.h"
+#include "toolkit/application.h"
+
+namespace window {
+namespace {
+
+const std::string kPlaceholder = "[Тут будет Ваш пароль]";
+
+struct Range {
+  int item;
+  int shortest;
+  int longest;
+};
+const Range kRanges[] = {{0, 6, 8}, {1, 8, 15}, {2, 16, 24}};
+
+class WindowBehaviour : public ::testing::Test {
+ protected:
+  // A fresh main window for each test.
+  void SetUp() override {
+    driver_ = MakeWindowDriver();
+    ASSERT_NE(driver_, nullptr);
+    driver_->Open();
+  }
+  void TearDown() override { driver_.reset(); }
+  WindowDriver& w() { return *driver_; }
+
+ private:
+  std::unique_ptr<WindowDriver> driver_;
+};
+
+TEST_F(WindowBehaviour, FirstFocusIsTheFieldWithThePlaceholderNotSelected) {
+  EXPECT_EQ(StopName(w().Focused()), StopName(Stop::Field));
+  EXPECT_EQ(w().FieldText(), kPlaceholder);
+  EXPECT_EQ(w().FieldSelection(), "");
+  EXPECT_FALSE(w().BoxTicked());
+  EXPECT_EQ(w().ChosenItem(), 0);
+}
+
+TEST_F(WindowBehaviour, TabAndShiftTabWalkTheStopsAndWrap) {
+  struct Row {
+    const char* name;
+    int choose;  // the item chosen first
+    Stop start;
+    Modifiers modifiers;
+    std::vector<Stop> path;
+  };
+  const Row rows[] = {
+      {"Tab from the field", 0, Stop::Field, {}, {Stop::Button, Stop::Box, Stop::Item0, Stop::Field, Stop::Button}},
+      {"Shift+Tab from the field", 0, Stop::Field, {.shift = true},
+       {Stop::Item0, Stop::Box, Stop::Button, Stop::Field, Stop::Item0}},
+      {"Tab through the chosen last item", 2, Stop::Box, {}, {Stop::Item2, Stop::Field, Stop::Button, Stop::Box, Stop::Item2}},
+      {"Shift+Tab through the chosen middle item", 1, Stop::Field, {.shift = true},
+       {Stop::Item1, Stop::Box, Stop::Button, Stop::Field, Stop::Item1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w().ChooseItem(row.choose);
+    w().Focus(row.start);
+    ASSERT_EQ(StopName(w().Focused()), StopName(row.start));
+    for (std::size_t step = 0; step < row.path.size(); ++step) {
+      w().Hit(Key::Tab, row.modifiers);
+      EXPECT_EQ(StopName(w().Focused()), StopName(row.path[step])) << "after step " << step + 1;
+    }
+    // Moving through the field by keyboard neither types into it nor selects its text.
+    EXPECT_EQ(w().FieldText(), kPlaceholder);
+    EXPECT_EQ(w().FieldSelection(), "");
+    EXPECT_EQ(w().ChosenItem(), row.choose);
+  }
+}
+
+TEST_F(WindowBehaviour, EnterClicksOnReleaseOnlyOnTheButton) {
+  struct Row {
+    const char* name;
+    Key key;
+    Stop pressed_on;
+    Stop released_on;
+    Modifiers modifiers;
+    bool generates;
+  };
+  const Row rows[] = {
+      {"Enter on the field", Key::Enter, Stop::Field, Stop::Field, {}, false},
+      {"Enter on the copy box", Key::Enter, Stop::Box, Stop::Box, {}, false},
+      {"Enter on the chosen item", Key::Enter, Stop::Item0, Stop::Item0, {}, false},
+      {"Enter on the button", Key::Enter, Stop::Button, Stop::Button, {}, true},
+      {"Enter pressed on the field, released on the button", Key::Enter, Stop::Field, Stop::Button, {}, false},
+      {"Enter pressed on the button, released on the field", Key::Enter, Stop::Button, Stop::Field, {}, false},
+      {"Ctrl+Enter on the button", Key::Enter, Stop::Button, Stop::Button, {.ctrl = true}, false},
+      {"Shift+Enter on the button", Key::Enter, Stop::Button, Stop::Button, {.shift = true}, false},
+      {"Space on the button", Key::Space, Stop::Button, Stop::Button, {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string before = w().FieldText();
+    w().Focus(row.pressed_on);
+    w().Press(row.key, row.modifiers);
+    EXPECT_EQ(w().FieldText(), before) << "acted while the key was down";
+    w().Focus(row.released_on);
+    w().Release(row.key, row.modifiers);
+    if (row.generates) {
+      EXPECT_TRUE(IsPassword(w().FieldText(), 6, 8));
+      EXPECT_NE(w().FieldText(), before);
+    } else {
+      EXPECT_EQ(w().FieldText(), before);
+    }
+    // The key changes nothing else, and generating leaves the focus where it was.
+    EXPECT_EQ(StopName(w().Focused()), StopName(row.released_on));
+    EXPECT_FALSE(w().BoxTicked());
+    EXPECT_EQ(w().ChosenItem(), 0);
+    EXPECT_TRUE(w().WindowShown());
+  }
+}
+
+TEST_F(WindowBehaviour, EscapeChangesNothingAnywhere) {
+  const Stop stops[] = {Stop::Field, Stop::Button, Stop::Box, Stop::Item0};
+  const bool ended_before = Application->Terminated();  // an earlier test in this process may have closed its window
+  for (const Stop stop : stops) {
+    SCOPED_TRACE(StopName(stop));
+    w().Focus(stop);
+    w().Hit(Key::Escape);
+    EXPECT_EQ(StopName(w().Focused()), StopName(stop));
+    EXPECT_EQ(w().FieldText(), kPlaceholder);
+    EXPECT_FALSE(w().BoxTicked());
+    EXPECT_EQ(w().ChosenItem(), 0);
+    EXPECT_TRUE(w().WindowShown());
+    EXPECT_EQ(Application->Terminated(), ended_before);
+  }
+}
+
+TEST_F(WindowBehaviour, ArrowsChooseInsideTheGroupAndWrap) {
+  struct Row {
+    Key key;
+    const char* name;
+    int to;
+  };
+  // From item 0, one after another.
+  const Row rows[] = {{Key::Down, "Down", 1},  {Key::Down, "Down", 2}, {Key::Down, "Down on the last", 0},
+                      {Key::Up, "Up on the first", 2}, {Key::Up, "Up", 1},    {Key::Right, "Right", 2},
+                      {Key::Right, "Right on the last", 0}, {Key::Left, "Left on the first", 2}, {Key::Left, "Left", 1}};
+  w().Focus(Stop::Item0);
+  int from = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " from item " + std::to_string(from));
+    w().Hit(row.key);
+    EXPECT_EQ(w().ChosenItem(), row.to);
+    EXPECT_EQ(StopName(w().Focused()), StopName(ItemStop(row.to)));
+    from = row.to;
+  }
+  EXPECT_EQ(w().FieldText(), kPlaceholder);  // choosing generates nothing
+}
+
+TEST_F(WindowBehaviour, ArrowsElsewhereOrWithShiftChooseNothing) {
+  struct Row {
+    const char* name;
+    Stop stop;
+    Key key;
+    Modifiers modifiers;
+  };
+  const Row rows[] = {{"Down on the button", Stop::Button, Key::Down, {}},
+                      {"Up on the copy box", Stop::Box, Key::Up, {}},
+                      {"Down in the field", Stop::Field, Key::Down, {}},
+                      {"Shift+Down on an item", Stop::Item0, Key::Down, {.shift = true}},
+                      {"Ctrl+Up on an item", Stop::Item0, Key::Up, {.ctrl = true}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w().Focus(row.stop);
+    w().Hit(row.key, row.modifiers);
+    EXPECT_EQ(w().ChosenItem(), 0);
+    EXPECT_EQ(StopName(w().Focused()), StopName(row.stop));
+    EXPECT_FALSE(w().BoxTicked());
+    EXPECT_EQ(w().FieldText(), kPlaceholder);
+  }
+}
+
+TEST_F(WindowBehaviour, EachItemGivesEveryLengthOfItsRangeFromTheSixtyCharacters) {
+  // Until every length has been seen: a few dozen clicks on average, 400 at most (missing one
+  // length of nine by then has a chance below one in a billion).
+  constexpr int kAtLeast = 40, kAtMost = 400;
+  for (const Range& range : kRanges) {
+    SCOPED_TRACE("item " + std::to_string(range.item));
+    w().ChooseItem(range.item);
+    ASSERT_EQ(w().ChosenItem(), range.item);
+    const std::size_t all = static_cast<std::size_t>(range.longest - range.shortest + 1);
+    std::set<std::size_t> lengths;
+    int clicks = 0;
+    while (clicks < kAtMost && (clicks < kAtLeast || lengths.size() < all)) {
+      w().ClickButton();
+      ++clicks;
+      const std::string text = w().FieldText();
+      ASSERT_TRUE(IsPassword(text, range.shortest, range.longest)) << "click " << clicks;
+      lengths.insert(text.size());
+    }
+    EXPECT_EQ(lengths.size(), all) << "after " << clicks << " clicks";
+  }
+}
+
+TEST_F(WindowBehaviour, AClickReplacesWhatWasTypedAndTheLastPassword) {
+  const std::string typed = "typed by hand";
+  w().Type(typed);
+  ASSERT_NE(w().FieldText().find(typed), std::string::npos);
+  w().ClickButton();
+  const std::string first = w().FieldText();
+  EXPECT_TRUE(IsPassword(first, 6, 8));
+  w().ClickButton();
+  const std::string second = w().FieldText();
+  EXPECT_TRUE(IsPassword(second, 6, 8));  // the second replaced the first rather than joining it
+  EXPECT_NE(second, first);
+}
+
+TEST_F(WindowBehaviour, TheTickDecidesWhetherAClickCopiesAndSelects) {
+  // One after another on the same window.
+  struct Row {
+    const char* name;
+    bool click_box_first;
+    bool copies;
+  };
+  const Row rows[] = {{"never ticked", false, false}, {"ticked", true, true}, {"unticked again", true, false}};
+  const std::string earlier = "put there by another program";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w().PutOnClipboard(earlier);
+    if (row.click_box_first) w().ClickBox();
+    ASSERT_EQ(w().BoxTicked(), row.copies);
+    EXPECT_EQ(w().PastedElsewhere(), earlier) << "the box itself copies nothing";
+    // Ticked, a second click shows that only the last password is left on the clipboard.
+    for (int click = 1; click <= (row.copies ? 2 : 1); ++click) {
+      SCOPED_TRACE("click " + std::to_string(click));
+      w().ClickButton();
+      const std::string shown = w().FieldText();
+      ASSERT_TRUE(IsPassword(shown, 6, 8));
+      EXPECT_EQ(w().PastedElsewhere(), row.copies ? shown : earlier);
+      EXPECT_EQ(w().FieldSelection(), row.copies ? shown : "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace window

@@ -1,0 +1,88 @@
+// What a user does to the main window and what they see of it, in terms of the native controls:
+// one implementation per widget set (tests/qt/, tests/win32/), so that the behaviour tests in
+// this folder are written once and run on both.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace window {
+
+/// The places the keyboard focus can be.
+enum class Stop { Field, Button, Box, Item0, Item1, Item2, Elsewhere };
+
+inline Stop ItemStop(int index) { return static_cast<Stop>(static_cast<int>(Stop::Item0) + index); }
+
+inline std::string_view StopName(Stop stop) {
+  switch (stop) {
+    case Stop::Field: return "field";
+    case Stop::Button: return "button";
+    case Stop::Box: return "copy box";
+    case Stop::Item0: return "item 0";
+    case Stop::Item1: return "item 1";
+    case Stop::Item2: return "item 2";
+    case Stop::Elsewhere: break;
+  }
+  return "elsewhere";
+}
+
+/// The keys the behaviour tests press.
+enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down };
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+
+/// Drives one freshly made main window on the real widget set. Every action goes to the native
+/// controls as the user's input would, and every reading comes from the native controls, not
+/// from the component layer's own view of them.
+class WindowDriver {
+ public:
+  virtual ~WindowDriver() = default;
+
+  /// Makes the main window as the program does, shows it and makes it active. Fails the test
+  /// when it cannot.
+  virtual void Open() = 0;
+
+  /// Moves the focus to a stop directly, as a click on it would, without clicking it.
+  virtual void Focus(Stop stop) = 0;
+  /// The stop whose native control holds the focus now.
+  virtual Stop Focused() = 0;
+
+  /// A key going down on the control that has the focus now, with these modifiers held.
+  virtual void Press(Key key, Modifiers modifiers = {}) = 0;
+  /// A key going up on the control that has the focus now.
+  virtual void Release(Key key, Modifiers modifiers = {}) = 0;
+  void Hit(Key key, Modifiers modifiers = {}) {
+    Press(key, modifiers);
+    Release(key, modifiers);
+  }
+
+  /// A mouse click on the button, on the copy box, on a radio item.
+  virtual void ClickButton() = 0;
+  virtual void ClickBox() = 0;
+  virtual void ChooseItem(int index) = 0;
+  /// Types characters into the field at its caret (the field takes the focus first).
+  virtual void Type(const std::string& text) = 0;
+
+  /// What the native controls show: the field's text and selected text, the box's tick, the
+  /// chosen radio item (-1: none), whether the window is still shown.
+  virtual std::string FieldText() = 0;
+  virtual std::string FieldSelection() = 0;
+  virtual bool BoxTicked() = 0;
+  virtual int ChosenItem() = 0;
+  virtual bool WindowShown() = 0;
+
+  /// Another program puts text on the system clipboard.
+  virtual void PutOnClipboard(const std::string& text) = 0;
+  /// The clipboard's text as another program pastes it; nullopt when it holds none.
+  virtual std::optional<std::string> PastedElsewhere() = 0;
+};
+
+/// The driver of the widget set this test program is built for.
+std::unique_ptr<WindowDriver> MakeWindowDriver();
+
+}  // namespace window
