@@ -81,7 +81,13 @@ TWSControl& TControl::RequireParent(TWSControl* parent) const {
   return *parent;
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  accessible_name_ = name;
+  if (handle_) handle_->SetAccessibleName(name);
+}
+
 void TControl::InitializeHandle() {
+  if (!accessible_name_.empty()) handle_->SetAccessibleName(accessible_name_);
   handle_->SetText(text_);
   WipeString(text_);  // the native control holds the text from now on
   handle_->SetBounds(placed_);

@@ -51,6 +51,11 @@ class TControl : public TComponent {
   virtual std::string Text() const;
   virtual void SetText(const std::string& text);
 
+  /// The name assistive technology (a screen reader) announces the control by. Empty: the
+  /// control's caption names it, as the native control does by itself. Never shown on screen.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(const std::string& name);
+
   /// The native control, or nullptr before it is made.
   TWSControl* Handle() const { return handle_.get(); }
   bool HandleAllocated() const { return handle_ != nullptr; }
@@ -96,6 +101,7 @@ class TControl : public TComponent {
   bool enabled_ = true;
   bool parent_color_ = true;
   std::string text_;
+  std::string accessible_name_;
   std::unique_ptr<TWSControl> handle_;
   friend class TWinControl;
 };

@@ -31,6 +31,9 @@ class TWSControl {
   virtual void SetFocus() = 0;
   /// The size the control needs for its content in its font.
   virtual TSize PreferredSize() const = 0;
+  /// The name assistive technology announces the control by, instead of the one the native
+  /// control finds itself (its caption, or for a field the text next to it).
+  virtual void SetAccessibleName(const std::string& utf8) { (void)utf8; }
 
   // Edit fields. Positions and lengths count characters (code points), never UTF-16 units.
   virtual void SetSelection(int start, int length) { (void)start, (void)length; }

@@ -3,9 +3,13 @@
 # is already there. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core)
+# libx11-dev: the Qt widget set makes one X11 setting itself (held keys arrive as presses).
+packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev fonts-dejavu-core)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(googletest libgtest-dev libx11-dev xvfb xdotool xclip x11-utils
+  packages+=(googletest libgtest-dev xvfb xdotool xclip x11-utils
+             # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
+             # Wayland platform for the program's runs under Wayland.
+             x11-xserver-utils weston qt6-wayland
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
              # symbolizer that puts file and line into a finding's stack.

@@ -54,6 +54,11 @@ TNotifyEvent TForm1::MethodAddress(std::string_view name) {
   return {};
 }
 
+void TForm1::Loaded() {
+  TForm::Loaded();
+  if (Edit1 != nullptr) Edit1->SetAccessibleName("Пароль");
+}
+
 void TForm1::FormCreate(TObject* Sender) {
   (void)Sender;
   Randomize();

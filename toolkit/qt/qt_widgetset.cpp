@@ -2,6 +2,7 @@
 // keyboard; QApplication::exec is the message loop.
 #include "toolkit/qt/qt_widgetset.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,8 +20,11 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,6 +41,7 @@
 #include "toolkit/radio_group.h"
 #include "toolkit/text_utils.h"
 #include "toolkit/widgetset.h"
+#include "toolkit/qt/qt_x11.h"
 
 namespace {
 
@@ -101,6 +106,37 @@ QIcon QIconOf(const TIcon& icon) {
   return result;
 }
 
+// The reason the focus moves for, while the layer handles a key: Qt shows a widget's focus
+// indicator only when the focus arrived by the keyboard (Tab or Backtab); set by the layer's
+// own calls, it would stay hidden.
+Qt::FocusReason g_focus_reason = Qt::OtherFocusReason;
+
+class KeyFocusReason {
+ public:
+  explicit KeyFocusReason(Qt::FocusReason reason) : saved_(g_focus_reason) { g_focus_reason = reason; }
+  KeyFocusReason(const KeyFocusReason&) = delete;
+  KeyFocusReason& operator=(const KeyFocusReason&) = delete;
+  ~KeyFocusReason() { g_focus_reason = saved_; }
+
+ private:
+  Qt::FocusReason saved_;
+};
+
+Qt::FocusReason FocusReasonOf(TKey key, const TShiftState& shift) {
+  switch (key) {
+    case TKey::Tab:
+      return shift.Shift ? Qt::BacktabFocusReason : Qt::TabFocusReason;
+    case TKey::Left:
+    case TKey::Up:
+      return Qt::BacktabFocusReason;
+    case TKey::Right:
+    case TKey::Down:
+      return Qt::TabFocusReason;
+    default:
+      return Qt::OtherFocusReason;
+  }
+}
+
 // Hands the keys the component layer rules over to it, and reports focus.
 class ControlEvents : public QObject {
  public:
@@ -120,6 +156,7 @@ class ControlEvents : public QObject {
         if (key_event->key() == Qt::Key_Backtab) shift.Shift = true;
         // A held key repeats as press/release pairs; only the real release counts.
         if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
+        const KeyFocusReason reason(FocusReasonOf(*key, shift));
         return control_.WSKey(*key, shift, event->type() == QEvent::KeyPress);
       }
       case QEvent::ShortcutOverride: {
@@ -153,7 +190,8 @@ class QtControl : public TWSControl {
   void SetText(const std::string&) override {}
   std::string GetText() const override { return {}; }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+  void SetFocus() override { widget_->setFocus(g_focus_reason); }
+  void SetAccessibleName(const std::string& name) override { widget_->setAccessibleName(ToQString(name)); }
   TSize PreferredSize() const override {
     const QSize hint = widget_->sizeHint();
     return {hint.width(), hint.height()};
@@ -227,9 +265,46 @@ class QtButton : public QtControl {
   std::string GetText() const override { return ToStdString(static_cast<QPushButton*>(widget_)->text()); }
 };
 
+// The password field. Like a native Windows field, it selects nothing when the focus arrives
+// (Qt's selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows
+// the selection only while it has the focus (Qt's keeps it highlighted).
+class FieldWidget : public QLineEdit {
+ public:
+  explicit FieldWidget(QWidget* parent) : QLineEdit(parent) { HideSelection(); }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    setPalette(QPalette());
+    const Qt::FocusReason reason = event->reason();
+    const bool selects = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                         reason == Qt::ShortcutFocusReason;
+    QFocusEvent plain(QEvent::FocusIn, selects ? Qt::OtherFocusReason : reason);
+    QLineEdit::focusInEvent(selects ? &plain : event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    // QLineEdit keeps its selection only when the window loses the activation or a popup opens.
+    const Qt::FocusReason reason = event->reason();
+    const bool deselects = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    QFocusEvent keeping(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QLineEdit::focusOutEvent(deselects ? &keeping : event);
+    HideSelection();
+  }
+
+ private:
+  // The selection stays (the layer reads it); it is painted in the field's own colours.
+  void HideSelection() {
+    QPalette colours = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setBrush(group, QPalette::Highlight, colours.brush(group, QPalette::Base));
+      colours.setBrush(group, QPalette::HighlightedText, colours.brush(group, QPalette::Text));
+    }
+    setPalette(colours);
+  }
+};
+
 class QtEdit : public QtControl {
  public:
-  explicit QtEdit(TEdit& edit, QWidget* parent) : QtControl(new QLineEdit(parent)) { Watch(edit, widget_); }
+  explicit QtEdit(TEdit& edit, QWidget* parent) : QtControl(new FieldWidget(parent)) { Watch(edit, widget_); }
   ~QtEdit() override {
     delete widget_;  // the field lets go of the text first
     widget_ = nullptr;
@@ -342,13 +417,68 @@ class QtRadioGroup : public QtControl {
     if (QRadioButton* item = Item(index)) item->setGeometry(r.Left, r.Top, r.Width, r.Height);
   }
   void FocusItem(int index) override {
-    if (QRadioButton* item = Item(index < 0 ? 0 : index)) item->setFocus(Qt::OtherFocusReason);
+    if (QRadioButton* item = Item(index < 0 ? 0 : index)) item->setFocus(g_focus_reason);
   }
 
  private:
   TRadioGroup& group_;
   std::vector<QRadioButton*> items_;
 };
+
+// Holds back what Qt reports while it starts: when it cannot start for want of a display, its
+// lines would be followed by an abort; the program says so in one line of its own and ends
+// with the start-up failure's exit code, having shown nothing. When Qt starts, the held lines
+// go to the usual handler.
+class StartupMessages {
+ public:
+  StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::Hold); }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    for (const auto& [type, category, text] : Held())
+      qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), text);
+    Held().clear();
+  }
+
+ private:
+  struct Message {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+  static std::vector<Message>& Held() {
+    static std::vector<Message> held;
+    return held;
+  }
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+      std::fputs("Kvirlind: no display to show the window on (the Qt widget set could not start).\n", stderr);
+      std::fflush(stderr);
+      std::_Exit(217);
+    }
+    // The usual handler prints the category with the text; the rest of the context is left.
+    Held().push_back({type, QByteArray(context.category != nullptr ? context.category : ""), text});
+  }
+
+  QtMessageHandler previous_ = nullptr;
+};
+
+// On X11, asks the server for presses only while a key is held: by default it sends a release
+// and a press for every repeat, and Qt flags the release as a repeat only when the press has
+// already arrived, so a held Enter or Space would click once per repeat.
+void ReportHeldKeysOnce() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr) return;
+  ReportHeldKeysAsPresses(x11->display());
+}
+
+// Where a Wayland session also runs an X server (XWayland), the window goes there: only X11
+// places a window where its definition says. A platform the user chose themselves stands.
+bool PrefersX11() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         !qEnvironmentVariableIsEmpty("DISPLAY");
+}
 
 class QtWidgetSet : public TWidgetSet {
  public:
@@ -366,8 +496,16 @@ class QtWidgetSet : public TWidgetSet {
     // command line it was given.
     program_name_ = title.empty() ? std::string("kvirlind") : title;
     argv_[0] = program_name_.data();
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    if (PrefersX11()) {
+      argv_[argc_++] = platform_option_.data();
+      argv_[argc_++] = x11_first_.data();
+    }
+    {
+      const StartupMessages held;
+      app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
+    ReportHeldKeysOnce();
   }
   void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
   void AppRun() override { QApplication::exec(); }
@@ -421,8 +559,10 @@ class QtWidgetSet : public TWidgetSet {
  private:
   QString clipboard_text_;  // the text the clipboard offers now, if we set it
   std::string program_name_;
+  std::string platform_option_ = "-platform";
+  std::string x11_first_ = "xcb;wayland";  // X11, and Wayland should XWayland not answer
   int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
+  char* argv_[4] = {nullptr, nullptr, nullptr, nullptr};
   std::unique_ptr<QApplication> app_;
 };
 

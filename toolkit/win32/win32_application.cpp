@@ -45,6 +45,19 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
       // Closing from the task bar closes the main window, which ends the program.
       if (Process().main_window != nullptr) PostMessageW(Process().main_window, WM_CLOSE, 0, 0);
       return 0;
+    case WM_SYSCOMMAND: {
+      // Minimising the application (from the main window's frame or the task bar) hides the
+      // main window with it; restoring brings it back as it was, focus included.
+      HWND main = Process().main_window;
+      const WPARAM command = wparam & 0xFFF0;
+      if (command == SC_MINIMIZE && main != nullptr) ShowWindow(main, SW_HIDE);
+      const LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
+      if (command == SC_RESTORE && main != nullptr && !IsIconic(hwnd) && !IsWindowVisible(main)) {
+        ShowWindow(main, SW_SHOW);
+        SetForegroundWindow(main);
+      }
+      return result;
+    }
     case WM_SETFOCUS:
       // The application window is never where the user works: hand activation to the main
       // window unless a modal box has disabled it.

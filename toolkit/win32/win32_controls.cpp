@@ -328,6 +328,15 @@ class Win32Form : public Win32Control {
         // ends the loop, and the exit frees the window.
         form_.WSCloseRequested();
         return 0;
+      case WM_SYSCOMMAND:
+        // The main window's minimise (its button, its system menu) minimises the application
+        // window, which carries the task-bar button and hides the main window with it;
+        // restoring the application from the task bar brings the main window back.
+        if ((wparam & 0xFFF0) == SC_MINIMIZE && Process().main_window == hwnd && Process().app_window != nullptr) {
+          SendMessageW(Process().app_window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+          return 0;
+        }
+        break;
       case WM_COMMAND: {
         const Binding* binding = BindingOf(reinterpret_cast<HWND>(lparam));
         if (binding != nullptr && binding->clicks && HIWORD(wparam) == BN_CLICKED) {
@@ -392,6 +401,22 @@ class Win32Edit : public Win32Child {
       : Win32Child(WS_EX_CLIENTEDGE, L"EDIT",
                    WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | (edit.EchoMode() == TEchoMode::emNormal ? 0 : ES_PASSWORD),
                    parent, Binding{&edit}) {}
+  ~Win32Edit() override { name_.Reset(); }
+  void SetAccessibleName(const std::string& utf8) override {
+    // An edit control has no caption: MSAA names it by the static text that comes just before
+    // it among its siblings (the window created before it), which on this window is the
+    // maker's address. A static of no size, holding the name, goes in between: nothing shows,
+    // and the field is announced by its own name.
+    if (name_.hwnd() == nullptr)
+      name_.Create(0, L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, GetParent(Hwnd()), Binding{});
+    WideText text;
+    Widen(utf8, text);
+    SetWindowTextW(name_.hwnd(), text.c_str());
+    HWND before = GetWindow(Hwnd(), GW_HWNDPREV);
+    if (before != name_.hwnd())
+      SetWindowPos(name_.hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+  }
   TSize PreferredSize() const override {
     // The font's height, a one-pixel margin above and below the text, and the sunken border.
     TSize size = Win32Control::PreferredSize();
@@ -418,6 +443,8 @@ class Win32Edit : public Win32Child {
     return {CharsFromUtf16Units(text.units(), static_cast<int>(start)),
             CharsFromUtf16Units(text.units(), static_cast<int>(end))};
   }
+
+  NativeWindow name_;  // the field's name for assistive technology, if it has one
 };
 
 /// The size of a check box or radio button: the mark, a gap, the text; at least the mark's height.
@@ -441,7 +468,9 @@ class Win32CheckBox : public Win32Child {
 class Win32Label : public Win32Child {
  public:
   explicit Win32Label(HWND parent)
-      : Win32Child(0, L"STATIC", SS_LEFT, parent, Binding{nullptr, -1, nullptr, false, true}) {}
+      // One line, whatever the text: a plain SS_LEFT static wraps at spaces, and its second line
+      // would lie below the label's height. Ampersands are shown, not taken for mnemonics.
+      : Win32Child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, parent, Binding{nullptr, -1, nullptr, false, true}) {}
 };
 
 // The radio items are children of the group box (so they move with it and are clipped by it);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program where the display decides: none at all, an X server whose held keys really
+# repeat, and a Wayland compositor (weston, headless) that also offers an X server.
+# Usage: keys_and_displays.sh <kvirlind> <x11_close>
+set -u
+export LC_ALL=C.UTF-8
+program=$1 x11_close=$2
+work=$(mktemp -d)
+chmod 700 "$work"
+. "$(dirname "$0")/../tools/xvfb.sh"
+. "$(dirname "$0")/../tools/x11_checks.sh"
+weston_pid=""
+cleanup() {
+  [ -n "$weston_pid" ] && { kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; }
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE DISPLAY
+
+# --- No display at all: one line of our own and the start-up failure's exit code ------------
+"$program" 2>"$work/stderr" >/dev/null
+code=$?
+check "no display: exit code 217 (got $code)" [ "$code" = 217 ]
+check "no display: exactly one line on standard error" [ "$(wc -l <"$work/stderr")" = 1 ]
+check "no display: the line is the program's own" grep -q "^Kvirlind: no display to show the window on" "$work/stderr"
+
+# --- A held key on the button clicks once ---------------------------------------------------
+start_xvfb "$work" || exit 1
+check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  on'"
+"$program" &
+pid=$!
+window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
+key Tab Tab space shift+Tab   # tick the box, back to the button
+for held in Return space; do
+  echo -n "none-yet" | xclip -selection clipboard -i
+  xdotool windowfocus --sync "$window"
+  # Held for 2.5 s: past the server's repeat delay, some 40 repeats at its rate.
+  seen="$work/seen-$held"
+  : >"$seen"
+  xdotool keydown "$held"
+  for _ in $(seq 25); do clipboard >>"$seen"; echo >>"$seen"; sleep 0.1; done
+  xdotool keyup "$held"
+  # The click comes with the release; then nothing more for a second.
+  for _ in $(seq 50); do [ "$(clipboard)" != none-yet ] && break; sleep 0.1; done
+  for _ in $(seq 10); do clipboard >>"$seen"; echo >>"$seen"; sleep 0.1; done
+  passwords=$(grep -v -e "^$" -e "^none-yet$" "$seen" | sort -u)
+  check "$held held for 2.5 s on the button: exactly one password (got $(echo -n "$passwords" | grep -c .))" \
+    [ "$(echo -n "$passwords" | grep -c .)" = 1 ]
+  check "$held held: what it copied is a password" is_password "$(clipboard)" 6 8
+done
+"$x11_close" "$window"
+wait_exit "$pid"
+
+# --- A Wayland session that also runs an X server ------------------------------------------
+socket="wayland-kvirlind-$$"
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+check "weston answers on its socket" [ -S "$XDG_RUNTIME_DIR/$socket" ]
+export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland
+
+"$program" &
+pid=$!
+if window=$(windows_named "Квирлинд"); then
+  check "Wayland and X11: the window goes to X11, at its designed place" [ "$(geometry "$window")" = "361,236 359x221" ]
+  "$x11_close" "$window"
+  wait_exit "$pid"
+  check "Wayland and X11: closing ends with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
+else
+  fail "Wayland and X11: the window goes to X11"
+  kill "$pid"; wait "$pid"
+fi
+
+# The user's own choice stands: on Wayland the window is no X11 window, and the program runs.
+QT_QPA_PLATFORM=wayland "$program" 2>"$work/wayland.err" &
+pid=$!
+sleep 2
+check "QT_QPA_PLATFORM=wayland: the program runs" kill -0 "$pid"
+check "QT_QPA_PLATFORM=wayland: no X11 window" [ -z "$(xdotool search --onlyvisible --name '^Квирлинд$' 2>/dev/null)" ]
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

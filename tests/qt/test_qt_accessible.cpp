@@ -1,0 +1,70 @@
+// What the window tells assistive technology on the real Qt widget set: every control's name and
+// role as QAccessible reports them on the live window. The field is named "Пароль", a name not
+// shown on screen; every other control is named by its caption.
+#include <QAccessible>
+#include <QString>
+
+#include "tests/qt/live_window.h"
+
+namespace {
+
+using AccessibleTest = LiveWindowTest;
+
+struct Named {
+  const char* control;
+  QWidget* (*widget)();
+  const char* name;
+  QAccessible::Role role;
+};
+
+TEST_F(AccessibleTest, EveryControlHasItsNameAndRole) {
+  const Named table[] = {
+      {"Edit1", [] { return QtWidget(*Form1->Edit1); }, "Пароль", QAccessible::EditableText},
+      {"Button1", [] { return QtWidget(*Form1->Button1); }, "Абракадабра, создайся пароль!", QAccessible::Button},
+      {"CheckBox1", [] { return QtWidget(*Form1->CheckBox1); }, "Скопировать в буфер обмена", QAccessible::CheckBox},
+      {"RadioGroup1", [] { return QtWidget(*Form1->RadioGroup1); }, "Сколько символов будет в пароле?",
+       QAccessible::Grouping},
+      {"item 0", [] { return static_cast<QWidget*>(QtRadioItem(*Form1->RadioGroup1, 0)); }, "от 6 до 8 символов",
+       QAccessible::RadioButton},
+      {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(*Form1->RadioGroup1, 2)); }, "от 16 до 24 символов",
+       QAccessible::RadioButton},
+      {"Form1", [] { return QtWidget(*Form1); }, "Квирлинд", QAccessible::Client},
+  };
+  for (const Named& row : table) {
+    SCOPED_TRACE(row.control);
+    QWidget* widget = row.widget();
+    ASSERT_NE(widget, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(row.name));
+    EXPECT_EQ(accessible->role(), row.role);
+  }
+}
+
+TEST_F(AccessibleTest, TheLabelIsNamedByItsTextAndNamesNothingElse) {
+  QWidget* label = Native(*Form1->Label1);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+  ASSERT_NE(accessible, nullptr);
+  const QString address = QString::fromUtf8(Form1->Label1->Caption());
+  ASSERT_FALSE(address.isEmpty());
+  EXPECT_EQ(accessible->text(QAccessible::Name), address);
+  EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+  // No relation makes the label the field's name.
+  for (const auto& [other, relation] : accessible->relations(QAccessible::Labelled))
+    EXPECT_NE(other->object(), Native(*Form1->Edit1));
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Native(*Form1->Edit1));
+  ASSERT_NE(field, nullptr);
+  EXPECT_NE(field->text(QAccessible::Name), address);
+}
+
+TEST_F(AccessibleTest, TheFieldsNameIsNotShownOnScreen) {
+  const QString name = QString::fromUtf8("Пароль");
+  for (QWidget* widget : QtWidget(*Form1)->findChildren<QWidget*>()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (accessible == nullptr || widget == Native(*Form1->Edit1)) continue;
+    EXPECT_NE(accessible->text(QAccessible::Name), name) << widget->metaObject()->className();
+    EXPECT_NE(accessible->text(QAccessible::Value), name) << widget->metaObject()->className();
+  }
+}
+
+}  // namespace

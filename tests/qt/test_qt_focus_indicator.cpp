@@ -1,0 +1,129 @@
+// What the window shows of the keyboard focus on the real Qt widget set: each stop reached by
+// Tab or Shift+Tab draws its focus indicator, and only that stop; the field shows its selection
+// only while it has the focus, and entering it selects nothing.
+#include <QImage>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <vector>
+
+#include "tests/qt/live_window.h"
+
+namespace {
+
+using FocusIndicatorTest = LiveWindowTest;
+
+/// The keyboard stops in Tab order: the field, the button, the box and the chosen radio item.
+std::vector<QWidget*> Stops() {
+  return {QtWidget(*Form1->Edit1), QtWidget(*Form1->Button1), QtWidget(*Form1->CheckBox1),
+          QtRadioItem(*Form1->RadioGroup1, Form1->RadioGroup1->ItemIndex())};
+}
+
+const char* const kStopNames[] = {"Edit1", "Button1", "CheckBox1", "chosen radio item"};
+
+/// Pixels of `image` in `colour`.
+int PixelsOf(const QImage& image, QColor colour) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) count += QColor(rgb.pixel(x, y)) == colour ? 1 : 0;
+  return count;
+}
+
+struct Walk {
+  const char* name;
+  Qt::KeyboardModifiers modifiers;
+  int step;  // +1: the next stop in Tab order, -1: the previous one
+};
+
+const Walk kWalks[] = {{"Tab", Qt::NoModifier, +1}, {"Shift+Tab", Qt::ShiftModifier, -1}};
+
+TEST_F(FocusIndicatorTest, TheStopReachedByTheKeyboardAndOnlyItShowsTheIndicator) {
+  for (const Walk& walk : kWalks) {
+    SCOPED_TRACE(walk.name);
+    const std::vector<QWidget*> stops = Stops();
+    const int count = static_cast<int>(stops.size());
+    // shown[f][s]: the rendering of stop s while stop f has the focus.
+    std::vector<std::vector<QImage>> shown(stops.size());
+    int at = 0;  // the field has the focus when the window opens
+    ASSERT_EQ(QApplication::focusWidget(), stops[0]);
+    for (int i = 0; i < count; ++i) {
+      Key(Qt::Key_Tab, walk.modifiers);
+      at = (at + walk.step + count) % count;
+      ASSERT_EQ(QApplication::focusWidget(), stops[static_cast<std::size_t>(at)]) << kStopNames[at];
+      for (QWidget* stop : stops) shown[static_cast<std::size_t>(at)].push_back(stop->grab().toImage());
+    }
+    for (int s = 0; s < count; ++s) {
+      const auto& focused = shown[static_cast<std::size_t>(s)][static_cast<std::size_t>(s)];
+      for (int f = 0; f < count; ++f) {
+        if (f == s) continue;
+        const auto& elsewhere = shown[static_cast<std::size_t>(f)][static_cast<std::size_t>(s)];
+        EXPECT_TRUE(focused != elsewhere) << kStopNames[s] << " looks the same with the focus on it as on "
+                                      << kStopNames[f];
+        // The field's caret blinks while it has the focus; every other rendering is still.
+        const int other = f == 0 ? 1 : 0;
+        if (other != s && other != f) {
+          EXPECT_TRUE(elsewhere == shown[static_cast<std::size_t>(other)][static_cast<std::size_t>(s)])
+              << kStopNames[s] << " changes while the focus is elsewhere (" << kStopNames[f] << ", "
+              << kStopNames[other] << ")";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FocusIndicatorTest, TheFieldShowsItsSelectionOnlyWhileItHasTheFocus) {
+  auto* field = qobject_cast<QLineEdit*>(Native(*Form1->Edit1));
+  ASSERT_NE(field, nullptr);
+  const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+  Form1->CheckBox1->SetChecked(true);
+  QTest::mouseClick(Native(*Form1->Button1), Qt::LeftButton);  // the copy step selects it all
+  ASSERT_TRUE(field->hasSelectedText());
+  ASSERT_EQ(QApplication::focusWidget(), Native(*Form1->Button1));
+
+  struct Step {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* focus;
+    bool shows;
+  };
+  const Step steps[] = {
+      {"focus on the button after the click", Qt::Key_unknown, Qt::NoModifier, Native(*Form1->Button1), false},
+      {"Shift+Tab back into the field", Qt::Key_Tab, Qt::ShiftModifier, field, true},
+      {"Tab on to the button", Qt::Key_Tab, Qt::NoModifier, Native(*Form1->Button1), false},
+      {"Tab on to the box", Qt::Key_Tab, Qt::NoModifier, Native(*Form1->CheckBox1), false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.key != Qt::Key_unknown) Key(step.key, step.modifiers);
+    ASSERT_EQ(QApplication::focusWidget(), step.focus);
+    EXPECT_TRUE(field->hasSelectedText()) << "the selection itself stays";
+    const int painted = PixelsOf(field->grab().toImage(), highlight);
+    if (step.shows) EXPECT_GT(painted, 20);
+    else EXPECT_EQ(painted, 0);
+  }
+}
+
+TEST_F(FocusIndicatorTest, EnteringTheFieldByTheKeyboardSelectsNothing) {
+  auto* field = qobject_cast<QLineEdit*>(Native(*Form1->Edit1));
+  ASSERT_NE(field, nullptr);
+  struct Entry {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+  };
+  const Entry entries[] = {
+      {"Tab round from the field back to it", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                                               {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier}}},
+      {"Shift+Tab back from the button", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::ShiftModifier}}},
+  };
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    for (const auto& [key, modifiers] : entry.keys) Key(key, modifiers);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_FALSE(field->hasSelectedText());
+    EXPECT_EQ(Form1->Edit1->SelLength(), 0);
+  }
+}
+
+}  // namespace
