@@ -22,7 +22,7 @@ void OpenMainWindow();
 /// Frees the main window and the random source a test put in place.
 void CloseMainWindow();
 
-/// Makes the main window as the program does (CreateForm), shows it and makes it active.
+/// A test with a fresh main window (OpenMainWindow) and helpers that reach its native widgets.
 class QtWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

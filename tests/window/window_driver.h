@@ -76,7 +76,8 @@ class WindowDriver {
   virtual int ChosenItem() = 0;
   virtual bool WindowShown() = 0;
 
-  /// Another program puts text on the system clipboard.
+  /// Text is put on the system clipboard from outside the window's code: by another program
+  /// where the widget set can take it from one (xclip on X11), else by the test itself.
   virtual void PutOnClipboard(const std::string& text) = 0;
   /// The clipboard's text as another program pastes it; nullopt when it holds none.
   virtual std::optional<std::string> PastedElsewhere() = 0;
