@@ -3,13 +3,18 @@
 # is already there. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core)
+# The icon is rendered by librsvg (rsvg-convert) and joined by icoutils (icotool) while building;
+# dpkg-dev's dpkg-shlibdeps gives the Debian package its library dependencies.
+packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
+          librsvg2-bin icoutils dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libx11-dev xvfb xdotool xclip x11-utils
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
              # symbolizer that puts file and line into a finding's stack.
-             clang-14 libclang-rt-14-dev llvm-14)
+             clang-14 libclang-rt-14-dev llvm-14
+             # The Debian package's checks: its desktop entry, metainfo, manual page and itself.
+             desktop-file-utils appstream man-db lintian)
 fi
 
 missing=()
