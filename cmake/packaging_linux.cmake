@@ -62,9 +62,10 @@ string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTI
 # Directories that belong to other packages keep their usual modes.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Tests of the package (native builds with tests): it is made, its files are checked by the
-# validators and lintian, and, as root, it is installed with apt-get, run, and purged.
-if(KVIRLIND_TESTS AND NOT CMAKE_CROSSCOMPILING)
+# Tests of the package (native builds with tests, without sanitizers): it is made, its files
+# are checked by the validators and lintian, and, as root, it is installed with apt-get, run,
+# and purged.
+if(KVIRLIND_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT KVIRLIND_SANITIZE)
   set(kvirlind_package_check "${kvirlind_linux_dir}/check_package.sh")
   add_test(NAME linux_package_make
     COMMAND bash "${kvirlind_package_check}" make "${PROJECT_BINARY_DIR}")
