@@ -1,20 +1,12 @@
 // Kvirlind: the main program, from start-up to exit.
-#include <string_view>
-
+#include "app/main_icon.h"
 #include "toolkit/application.h"
 #include "toolkit/resource_list.h"
 #include "ui/main_window.h"
 
-namespace {
-// The icon file app/kvirlind.ico, embedded in pieces.
-constexpr std::string_view kMainIconPieces[] = {
-#include "app/mainicon_data.inc"
-};
-}  // namespace
-
 int main() try {
   // 1. The application icon's entry, read by Initialize.
-  ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
+  ResourceList().Add("MAINICON", "ICO", MainIconPieces());
   // 2. Ready the native widget layer.
   Application->Initialize();
   // 3. Build the main window from its stored definition.

@@ -1,28 +1,34 @@
-// TIcon reading .ico data, and the layout of the program's own icon file.
+// TIcon reading .ico data, and the program's own icon file as built from its drawings.
 #include <gtest/gtest.h>
 
 #include "tests/test_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+
+#include "app/main_icon.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
-#include "tools/mkicon/artwork.h"
 
 namespace {
 
-static constexpr std::string_view kMainIconPieces[] = {
-#include "app/mainicon_data.inc"
-};
-
-
-std::string IcoPath() { return std::string(KVIRLIND_SOURCE_DIR) + "/app/kvirlind.ico"; }
+// The icon file as built from app/icon/, and the images the renderer drew for it.
+std::string IcoPath() { return std::string(KVIRLIND_ICON_DIR) + "/kvirlind.ico"; }
+std::string RenderedPath(int size) {
+  return std::string(KVIRLIND_ICON_DIR) + "/kvirlind-" + std::to_string(size) + ".png";
+}
 
 std::uint32_t U16(std::string_view d, std::size_t at) {
   return static_cast<std::uint8_t>(d.at(at)) | static_cast<std::uint8_t>(d.at(at + 1)) << 8;
@@ -43,14 +49,38 @@ std::uint32_t Crc32(std::string_view data) {
   return ~crc;
 }
 
+// The program icon: the largest size as PNG, the others as 32-bit BMP icon images.
 struct Expected {
   int size;
   bool png;
-  std::size_t bytes;
 };
-// The program icon: the largest size as PNG, the others as 32-bit BMP icon images.
-const Expected kExpected[] = {{256, true, 37346}, {128, false, 67624}, {64, false, 16936},
-                              {48, false, 9640},  {32, false, 4264},   {16, false, 1128}};
+const Expected kExpected[] = {{256, true}, {128, false}, {64, false},
+                              {48, false}, {32, false},  {16, false}};
+
+// A bitmap icon image: header, 32-bit colours, and a mask of rows padded to 32 bits.
+std::size_t BitmapBytes(int size) {
+  const std::size_t s = static_cast<std::size_t>(size);
+  return 40 + 4 * s * s + (s + 31) / 32 * 4 * s;
+}
+
+// The renderer's image of `size` pixels, read by Qt's PNG reader, as non-premultiplied ARGB.
+QImage Rendered(int size) {
+  QImage image(QString::fromStdString(RenderedPath(size)), "PNG");
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels where `decoded` (top row first, 0xAARRGGBB) differs from the image `expected`.
+std::size_t DifferingPixels(const std::vector<std::uint32_t>& decoded, const QImage& expected) {
+  if (decoded.size() != static_cast<std::size_t>(expected.width()) * expected.height())
+    return decoded.size() + 1;
+  std::size_t differing = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+    for (int x = 0; x < expected.width(); ++x)
+      differing += decoded[static_cast<std::size_t>(y) * expected.width() + x] != row[x];
+  }
+  return differing;
+}
 
 class ProgramIcon : public ::testing::Test {
  protected:
@@ -58,7 +88,7 @@ class ProgramIcon : public ::testing::Test {
   std::string file_;
 };
 
-TEST_F(ProgramIcon, LoadsSixImagesLargestFirst) {
+TEST_F(ProgramIcon, OurReaderDecodesEveryImageAsRendered) {
   TIcon icon;
   icon.LoadFromBytes(file_);
   ASSERT_EQ(icon.Images().size(), std::size(kExpected));
@@ -68,22 +98,36 @@ TEST_F(ProgramIcon, LoadsSixImagesLargestFirst) {
     EXPECT_EQ(im.Width, kExpected[i].size);
     EXPECT_EQ(im.Height, kExpected[i].size);
     EXPECT_EQ(im.IsPng, kExpected[i].png);
-    // Decoded, every image is exactly what the drawing tool renders at its size.
-    const mkicon::Image drawn = mkicon::RenderIcon(kExpected[i].size);
-    ASSERT_EQ(im.Pixels.size(), drawn.rgba.size() / 4);
-    std::size_t differing = 0;
-    for (std::size_t p = 0; p < im.Pixels.size(); ++p) {
-      const std::uint8_t* rgba = &drawn.rgba[4 * p];
-      const std::uint32_t expected = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
-                                     std::uint32_t{rgba[1]} << 8 | rgba[2];
-      differing += im.Pixels[p] != expected;
-    }
-    EXPECT_EQ(differing, 0u);
+    const QImage rendered = Rendered(kExpected[i].size);
+    ASSERT_EQ(rendered.width(), kExpected[i].size);
+    EXPECT_EQ(DifferingPixels(im.Pixels, rendered), 0u);
+  }
+}
+
+TEST_F(ProgramIcon, QtDecodesEveryImageAsRendered) {
+  QImageReader reader(QString::fromStdString(IcoPath()), "ico");
+  ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+  ASSERT_EQ(reader.imageCount(), static_cast<int>(std::size(kExpected)));
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+    SCOPED_TRACE("image " + std::to_string(i + 1));
+    ASSERT_TRUE(reader.jumpToImage(static_cast<int>(i)));
+    // Qt's reader keeps bitmaps premultiplied by alpha: both sides are compared that way.
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+    ASSERT_EQ(decoded.width(), kExpected[i].size);
+    ASSERT_EQ(decoded.height(), kExpected[i].size);
+    const QImage rendered = Rendered(kExpected[i].size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int differing = 0;
+    for (int y = 0; y < decoded.height(); ++y)
+      for (int x = 0; x < decoded.width(); ++x)
+        if (decoded.pixel(x, y) != rendered.pixel(x, y) && ++differing <= 3)
+          ADD_FAILURE() << "at (" << x << ", " << y << ") Qt gives " << std::hex << decoded.pixel(x, y)
+                        << ", the renderer " << rendered.pixel(x, y);
+    EXPECT_EQ(differing, 0);
   }
 }
 
 TEST_F(ProgramIcon, DirectoryAndImagesAreContiguous) {
-  EXPECT_EQ(file_.size(), 137040u);
   EXPECT_EQ(U16(file_, 0), 0u);
   EXPECT_EQ(U16(file_, 2), 1u);
   ASSERT_EQ(U16(file_, 4), 6u);
@@ -99,14 +143,16 @@ TEST_F(ProgramIcon, DirectoryAndImagesAreContiguous) {
     EXPECT_EQ(file_[e + 3], 0);  // reserved
     EXPECT_EQ(U16(file_, e + 4), 1u);
     EXPECT_EQ(U16(file_, e + 6), 32u);
-    EXPECT_EQ(U32(file_, e + 8), kExpected[i].bytes);
+    if (!kExpected[i].png) {
+      EXPECT_EQ(U32(file_, e + 8), BitmapBytes(kExpected[i].size));
+    }
     EXPECT_EQ(U32(file_, e + 12), next);
     next += U32(file_, e + 8);
   }
   EXPECT_EQ(next, file_.size());
 }
 
-TEST_F(ProgramIcon, PngHasOnlyHeaderDataAndEndChunks) {
+TEST_F(ProgramIcon, PngIsOneWholeImageWithValidChunks) {
   const std::string png = file_.substr(U32(file_, 6 + 12), U32(file_, 6 + 8));
   ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1A\n", 8));
   std::vector<std::string> types;
@@ -135,7 +181,11 @@ TEST_F(ProgramIcon, PngHasOnlyHeaderDataAndEndChunks) {
   ASSERT_GE(types.size(), 3u);
   EXPECT_EQ(types.front(), "IHDR");
   EXPECT_EQ(types.back(), "IEND");
-  for (std::size_t i = 1; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], "IDAT") << "chunk " << i + 1;
+  // Besides the data, only chunks a reader may skip (their type starts in lower case).
+  for (std::size_t i = 1; i + 1 < types.size(); ++i)
+    EXPECT_TRUE(types[i] == "IDAT" || std::islower(static_cast<unsigned char>(types[i][0])))
+        << "chunk " << i + 1 << " " << types[i];
+  EXPECT_NE(std::find(types.begin(), types.end(), "IDAT"), types.end());
 }
 
 TEST_F(ProgramIcon, BitmapMasksAreSetExactlyWhereAlphaIsZero) {
@@ -148,34 +198,38 @@ TEST_F(ProgramIcon, BitmapMasksAreSetExactlyWhereAlphaIsZero) {
     EXPECT_EQ(U32(bmp, 8), static_cast<std::uint32_t>(2 * s));
     EXPECT_EQ(U16(bmp, 12), 1u);
     EXPECT_EQ(U16(bmp, 14), 32u);
-    for (std::size_t at = 16; at < 40; at += 4) EXPECT_EQ(U32(bmp, at), 0u) << "header offset " << at;
+    EXPECT_EQ(U32(bmp, 16), 0u);  // not compressed
+    EXPECT_EQ(U32(bmp, 32), 0u);  // no palette
     const std::size_t mask_stride = (s + 31) / 32 * 4;
-    ASSERT_EQ(bmp.size(), 40 + 4u * s * s + mask_stride * s);
-    int transparent = 0, opaque = 0;
+    ASSERT_EQ(bmp.size(), BitmapBytes(s));
+    int transparent = 0, opaque = 0, partly = 0;
     for (int row = 0; row < s; ++row) {
       for (int x = 0; x < s; ++x) {
         const auto alpha = static_cast<std::uint8_t>(bmp[40 + 4 * (row * s + x) + 3]);
         const auto mask = static_cast<std::uint8_t>(bmp[40 + 4 * s * s + row * mask_stride + x / 8]);
         const bool bit = (mask >> (7 - x % 8)) & 1;
-        ASSERT_EQ(bit, alpha == 0) << "row " << row << " column " << x;
+        ASSERT_EQ(bit, alpha == 0) << "row " << row << " column " << x << " alpha " << int{alpha};
         transparent += alpha == 0;
         opaque += alpha == 255;
+        partly += alpha != 0 && alpha != 255;
       }
     }
-    // A real picture: both see-through surroundings and solid drawing.
-    EXPECT_GT(transparent, s * s / 10);
-    EXPECT_GT(opaque, s * s / 3);
+    // A real picture: see-through corners, solid drawing, and smoothed edges in between.
+    EXPECT_GT(transparent, 0);
+    EXPECT_GT(opaque, s * s / 2);
+    EXPECT_GT(partly, 0);
   }
 }
 
 TEST_F(ProgramIcon, EmbeddedPiecesJoinToTheIconFile) {
+  const std::span<const std::string_view> pieces = MainIconPieces();
   std::string joined;
-  for (std::string_view piece : kMainIconPieces) {
+  for (std::string_view piece : pieces) {
     EXPECT_LE(piece.size(), 2600u);
     joined.append(piece);
   }
-  for (std::size_t i = 0; i + 1 < std::size(kMainIconPieces); ++i)
-    EXPECT_GE(kMainIconPieces[i].size(), 1300u) << "piece " << i;
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+    EXPECT_GE(pieces[i].size(), 1300u) << "piece " << i;
   EXPECT_TRUE(joined == file_) << "the pieces give " << joined.size() << " bytes";
 }
 
@@ -351,7 +405,7 @@ TEST(IconResource, AcceptsIconTypesInAnyCase) {
 
 TEST(IconResource, FindsTheProgramIconByNameInAnyCase) {
   if (ResourceList().Find("MAINICON") == nullptr)
-    ResourceList().Add("MAINICON", "ico", kMainIconPieces);
+    ResourceList().Add("MAINICON", "ico", MainIconPieces());
   for (const char* name : {"mainicon", "MainIcon"}) {
     TIcon icon;
     icon.LoadFromResourceList(name);

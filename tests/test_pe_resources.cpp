@@ -60,34 +60,45 @@ class BuiltProgram : public ::testing::Test {
   pe::PeFile exe_;
 };
 
+// The icon file this build made from the drawings; a Windows build of the same sources made
+// the same file.
+std::string BuiltIconFile() { return ReadFile(KVIRLIND_ICON_FILE); }
+
+std::uint32_t IcoU32(const std::string& ico, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<std::uint8_t>(ico.at(at + i))} << (8 * i);
+  return v;
+}
+
 TEST_F(BuiltProgram, HasExactlyTheIconAndTheManifest) {
   struct Want {
     std::uint32_t type;
     ResourceId name;
     std::size_t size;
   };
-  const Want want[] = {
-      {14, ResourceId::Name("MAINICON"), 90}, {3, ResourceId::Number(1), 37346},
-      {3, ResourceId::Number(2), 67624},      {3, ResourceId::Number(3), 16936},
-      {3, ResourceId::Number(4), 9640},       {3, ResourceId::Number(5), 4264},
-      {3, ResourceId::Number(6), 1128},       {24, ResourceId::Number(1), 791},
-  };
+  // The group: a 6-byte header and a 14-byte entry per image; image n: the n-th image's bytes
+  // of the icon file, whose directory gives their size.
+  const std::string ico = BuiltIconFile();
+  ASSERT_GE(ico.size(), 6u + 16 * 6);
+  std::vector<Want> want = {{14, ResourceId::Name("MAINICON"), 6 + 14 * 6}, {24, ResourceId::Number(1), 791}};
+  for (std::uint32_t n = 1; n <= 6; ++n)
+    want.push_back({3, ResourceId::Number(n), IcoU32(ico, 6 + 16 * (n - 1) + 8)});
   for (const Resource& r : exe_.resources) {
     SCOPED_TRACE("resource type " + r.type.ToString() + " name " + r.name.ToString());
     EXPECT_EQ(r.language, 1033u);
-    const auto match = std::find_if(std::begin(want), std::end(want), [&](const Want& w) {
+    const auto match = std::find_if(want.begin(), want.end(), [&](const Want& w) {
       return ResourceId::Number(w.type) == r.type && w.name == r.name;
     });
-    ASSERT_NE(match, std::end(want)) << "unexpected resource";
+    ASSERT_NE(match, want.end()) << "unexpected resource";
     EXPECT_EQ(r.data.size(), match->size);
   }
-  EXPECT_EQ(exe_.resources.size(), std::size(want));
+  EXPECT_EQ(exe_.resources.size(), want.size());
 }
 
 TEST_F(BuiltProgram, IconGroupRebuildsTheIconFile) {
   const Resource* group = Find(14, ResourceId::Name("MAINICON"));
   ASSERT_NE(group, nullptr);
-  EXPECT_TRUE(pe::AssembleIco(group->data, exe_.resources) == SourceFile("app/kvirlind.ico"));
+  EXPECT_TRUE(pe::AssembleIco(group->data, exe_.resources) == BuiltIconFile());
 }
 
 TEST_F(BuiltProgram, ManifestIsTheSourceFile) {

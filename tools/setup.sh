@@ -4,7 +4,10 @@
 set -euo pipefail
 
 # libx11-dev: the Qt widget set makes one X11 setting itself (held keys arrive as presses).
-packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev fonts-dejavu-core)
+# The icon is rendered by librsvg (rsvg-convert) and joined by icoutils (icotool) while building;
+# dpkg-dev's dpkg-shlibdeps gives the Debian package its library dependencies.
+packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev
+          fonts-dejavu-core librsvg2-bin icoutils dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev xvfb xdotool xclip x11-utils
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
@@ -13,7 +16,9 @@ if [ "${1:-}" = "--test" ]; then
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
              # symbolizer that puts file and line into a finding's stack.
-             clang-14 libclang-rt-14-dev llvm-14)
+             clang-14 libclang-rt-14-dev llvm-14
+             # The Debian package's checks: its desktop entry, metainfo, manual page and itself.
+             desktop-file-utils appstream man-db lintian)
 fi
 
 missing=()

@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "toolkit/form_stream.h"
-#include "tools/mkicon/artwork.h"
-#include "tools/mkicon/ico.h"
-#include "tools/mkicon/png.h"
 
 namespace {
 
@@ -219,11 +216,10 @@ void IconSeeds() {
   Write(t, "bmp_16_24_32bit", Ico({{4, Bmp(4, 16)}, {4, Bmp(4, 24)}, {4, Bmp(4, 32)}}));
   Write(t, "png_3", Ico({{3, Png(3)}}));
   Write(t, "png_and_bmp", Ico({{2, Png(2)}, {16, Bmp(16, 1)}}));
-  // The program's icon in small: a compressed PNG image and 32-bit bitmaps, drawn as the real
-  // one is (app/kvirlind.ico, 137 KB, is replayed whole by run.sh rather than mutated).
-  Write(t, "program_icon_small",
-        mkicon::BuildIcoFile({{32, mkicon::EncodePng(mkicon::RenderIcon(32))},
-                              {16, mkicon::EncodeBmpIconImage(mkicon::RenderIcon(16))}}));
+  // The program's icon in small: a compressed PNG image and a 32-bit bitmap, rendered and joined
+  // as the real one is (see CMakeLists.txt; the real one is replayed whole by run.sh rather than
+  // mutated).
+  Write(t, "program_icon_small", ReadFile(KVIRLIND_SMALL_ICON));
   // Once decoded one image as many times as the directory named it (65,535 times); now more than
   // 64 images are refused, and so are images that share data.
   Write(t, "65_entries_one_image", IcoSharingOneImage(65));

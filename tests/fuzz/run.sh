@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz build for a bounded time each, over a fresh copy of each one's
-# seed corpus (tests/fuzz/corpus/<target>; the icon target first reads app/kvirlind.ico). A target
+# seed corpus (tests/fuzz/corpus/<target>; the icon target first reads the built kvirlind.ico). A target
 # stops at its first crash, leak, timeout or sanitizer report; its input is kept and the command
 # that reproduces it printed, and the script fails once every target has run.
 # Usage: tests/fuzz/run.sh [-b build dir] [-t seconds per target] [-s seed] [target...]
@@ -41,9 +41,9 @@ for target in "${targets[@]}"; do
   corpus=$work/corpus/$target
   mkdir -p "$corpus"
   cp -r "$root/tests/fuzz/corpus/$target/." "$corpus/"
-  # The program's own icon is read once as it is, not mutated: at 137 KB it would slow every run.
+  # The program's own icon is read once as it is, not mutated: at about 100 KB it would slow every run.
   replay=()
-  [ "$target" = fuzz_icon ] && replay=("$root/app/kvirlind.ico")
+  [ "$target" = fuzz_icon ] && replay=("$build/icon/kvirlind.ico")
   # Inputs that fail are kept beside the build, out of the temporary folder.
   findings=$build/fuzz-findings/$target
   mkdir -p "$findings"

@@ -7,13 +7,11 @@
 
 #include <string_view>
 
+#include "app/main_icon.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
 
 namespace {
-constexpr std::string_view kMainIconPieces[] = {
-#include "app/mainicon_data.inc"
-};
 
 // Width of an icon's colour bitmap, or 0.
 int IconWidth(HICON icon) {
@@ -31,7 +29,7 @@ class ResourcesTest : public Win32WindowTest {
  protected:
   static void SetUpTestSuite() {
     // What the main program does first: the icon entry, read by Initialize.
-    ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
+    ResourceList().Add("MAINICON", "ICO", MainIconPieces());
     Win32WindowTest::SetUpTestSuite();
   }
 };
