@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <cstdio>
 #include <string>
 
 #include "gen/random.h"
@@ -13,9 +12,12 @@ std::uint32_t SecureRandomWord() {
   const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&word), sizeof word,
                                           BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   if (status < 0) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
-    throw EOSError(std::string("The secure random source gave no data: status ") + code);
+    // The status as eight hexadecimal digits, written by hand: the formatted-output library
+    // would be the largest thing the program links for this one line.
+    std::string code = "0x00000000";
+    auto bits = static_cast<std::uint32_t>(status);
+    for (std::size_t i = code.size(); i > 2; --i, bits >>= 4) code[i - 1] = "0123456789ABCDEF"[bits & 0xF];
+    throw EOSError("The secure random source gave no data: status " + code);
   }
   return word;
 }
