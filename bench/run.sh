@@ -110,7 +110,7 @@ for set in qt win32; do
   row "Idle 10 s after start-up, $set: processor time (clock ticks) and context switches" \
     "Kvirlind $ticks_kvirlind ticks, $switches_kvirlind switches; direct window $ticks_direct, $switches_direct; empty window $ticks_empty, $switches_empty" \
     "counts" "no more than the empty window" \
-    "$( [ "$ticks_kvirlind" -le "$ticks_empty" ] && [ "$switches_kvirlind" -le "$switches_empty" ] && echo yes || echo '**no**')"
+    "$( [ "$ticks_kvirlind" -le "$ticks_empty" ] && [ "$switches_kvirlind" -le "$switches_empty" ] && echo yes || echo '**no**'); as the direct window: $(awk -v k="$switches_kvirlind" -v d="$switches_direct" -v kt="$ticks_kvirlind" -v dt="$ticks_direct" 'BEGIN {print (kt <= dt + 1 && k <= d * 1.1 + 2) ? "yes" : "**no**"}')"
 done
 
 echo "Phases of the start-up..." >&2
