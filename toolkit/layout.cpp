@@ -27,7 +27,9 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
   std::vector<TRect> result(items.size());
   Box free{client.Left, client.Top, client.Width, client.Height};
 
-  auto indices_of = [&](Align align, auto key) {
+  // One sort for the four sides (the key a plain function, not a template argument): each
+  // side's own instantiation of the sort would add its code again to the program file.
+  auto indices_of = [&](Align align, Wide (*key)(const DockItem&)) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < items.size(); ++i)
       if (items[i].align == align) order.push_back(i);

@@ -1,0 +1,49 @@
+// Where the program's own start-up goes, in the process, on the real widget set: registering
+// the icon entry, readying the widget set (which decodes the icon and sets it), building the
+// main window from its definition (reading it, creating the controls, laying them out) and
+// showing it; besides, the icon's decoding alone, repeated. Prints one line of shares of the
+// whole in percent, and the whole in microseconds for the ratio against the start-up measured
+// from outside:
+//   total_us <n> register <%> initialize <%> icon_decode <%> create_form <%> show <%>
+// Run by bench/run.sh: bench_startup_phases
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+#include "toolkit/application.h"
+#include "toolkit/icon.h"
+#include "toolkit/resource_list.h"
+#include "ui/main_window.h"
+
+namespace {
+constexpr std::string_view kMainIconPieces[] = {
+#include "app/mainicon_data.inc"
+};
+using Clock = std::chrono::steady_clock;
+double Micro(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+}  // namespace
+
+int main() try {
+  const auto t0 = Clock::now();
+  ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
+  const auto t1 = Clock::now();
+  Application->Initialize();
+  const auto t2 = Clock::now();
+  Application->CreateForm(Form1);
+  const auto t3 = Clock::now();
+  Form1->Show();
+  const auto t4 = Clock::now();
+  constexpr int kDecodes = 20;
+  for (int i = 0; i < kDecodes; ++i) TIcon().LoadFromResourceList("MAINICON");
+  const double decode = Micro(t4, Clock::now()) / kDecodes;
+  const double total = Micro(t0, t4);
+  std::printf("total_us %.0f register %.1f initialize %.1f icon_decode %.1f create_form %.1f show %.1f\n", total,
+              100 * Micro(t0, t1) / total, 100 * Micro(t1, t2) / total, 100 * decode / total,
+              100 * Micro(t2, t3) / total, 100 * Micro(t3, t4) / total);
+  delete Form1;
+  Form1 = nullptr;
+  return 0;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "bench_startup_phases: %s\n", error.what());
+  return 1;
+}

@@ -1,0 +1,70 @@
+// The main window written directly with Qt widgets, as the start-up and memory reference: the
+// same five controls with their texts at their designed places and the same icon set on the
+// application, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
+// size and title, the floor.
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QWidget>
+#include <string_view>
+
+#ifndef REFERENCE_EMPTY
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#endif
+
+namespace {
+// The program's icon file, embedded the way the program embeds it.
+constexpr std::string_view kIconPieces[] = {
+#include "app/mainicon_data.inc"
+};
+
+// Every image of the embedded icon file, read by Qt's own icon reader.
+QIcon EmbeddedIcon() {
+  QByteArray file;
+  for (const auto piece : kIconPieces) file.append(piece.data(), static_cast<qsizetype>(piece.size()));
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ico");
+  QIcon icon;
+  const int count = reader.imageCount();
+  for (int i = 0; i < count && reader.jumpToImage(i); ++i) icon.addPixmap(QPixmap::fromImage(reader.read()));
+  return icon;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(EmbeddedIcon());
+  QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  window.setWindowTitle(QString::fromUtf8("Квирлинд"));
+  window.setFixedSize(359, 221);
+  window.move(361, 236);
+#ifndef REFERENCE_EMPTY
+  auto* group = new QGroupBox(QString::fromUtf8("Сколько символов будет в пароле?"), &window);
+  group->setGeometry(0, 0, 359, 132);
+  const char* items[] = {"от 6 до 8 символов", "от 8 до 15 символов", "от 16 до 24 символов"};
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new QRadioButton(QString::fromUtf8(items[i]), group);
+    item->setGeometry(8, 22 + i * 35, 343, 35);
+    item->setChecked(i == 0);
+  }
+  (new QCheckBox(QString::fromUtf8("Скопировать в буфер обмена"), &window))->setGeometry(0, 132, 359, 21);
+  (new QPushButton(QString::fromUtf8("Абракадабра, создайся пароль!"), &window))->setGeometry(0, 153, 359, 25);
+  auto* field = new QLineEdit(QString::fromUtf8("[Тут будет Ваш пароль]"), &window);
+  field->setGeometry(0, 178, 359, 25);
+  field->setFocus();  // the first focus, as in the program
+  (new QLabel(QString::fromUtf8(KVIRLIND_MAKER_URL), &window))->setGeometry(0, 203, 359, 18);
+#endif
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,91 @@
+// The main window written directly with Win32 controls, as the start-up and memory reference:
+// the same five controls with their texts at their designed places in the system's message
+// font, the icon group of the program file as class, large and small icon, nothing else. Built
+// with REFERENCE_EMPTY it is only an empty window of the same size and title, the floor.
+#include <windows.h>
+#include <commctrl.h>
+
+namespace {
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+#ifndef REFERENCE_EMPTY
+HFONT MessageFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+HWND Child(HWND parent, HFONT font, DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
+           int left, int top, int width, int height) {
+  HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height,
+                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+#endif
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &WindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, L"MAINICON");
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = L"ReferenceWindow";
+  RegisterClassExW(&window_class);
+
+  RECT outer{361, 236, 361 + 359, 236 + 221};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  HWND window = CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+  const auto large_icon = LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                     GetSystemMetrics(SM_CYICON), 0);
+  const auto small_icon = LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                     GetSystemMetrics(SM_CYSMICON), 0);
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+#ifndef REFERENCE_EMPTY
+  HFONT font = MessageFont();
+  HWND group = CreateWindowExW(0, L"BUTTON", L"Сколько символов будет в пароле?", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
+                               0, 0, 359, 132, window, nullptr, instance, nullptr);
+  SendMessageW(group, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const wchar_t* items[] = {L"от 6 до 8 символов", L"от 8 до 15 символов", L"от 16 до 24 символов"};
+  for (int i = 0; i < 3; ++i)
+  {
+    HWND item = Child(window, font, 0, L"BUTTON", items[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
+                      8, 22 + i * 35, 343, 35);
+    if (i == 0) SendMessageW(item, BM_SETCHECK, BST_CHECKED, 0);
+  }
+  Child(window, font, 0, L"BUTTON", L"Скопировать в буфер обмена", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 132, 359, 21);
+  Child(window, font, 0, L"BUTTON", L"Абракадабра, создайся пароль!", BS_PUSHBUTTON | WS_TABSTOP, 0, 153, 359, 25);
+  // The field takes the first focus, as in the program: its caret blinks while the window idles.
+  HWND field = Child(window, font, WS_EX_CLIENTEDGE, L"EDIT", L"[Тут будет Ваш пароль]", ES_AUTOHSCROLL | WS_TABSTOP, 0,
+                     178, 359, 25);
+  Child(window, font, 0, L"STATIC", L"" KVIRLIND_MAKER_URL_W, SS_LEFT, 0, 203, 359, 18);
+#endif
+  ShowWindow(window, show);
+#ifndef REFERENCE_EMPTY
+  SetFocus(field);
+#endif
+  UpdateWindow(window);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The benchmarks, side by side with references measured in the same run: start-up, peak memory
+# and idling of the program against the same window written directly with the widget set and an
+# empty window of the same size (Qt on a private Xvfb display, Win32 under wine64 on it), one
+# click, the generator against the random bytes it reads, and the 32-bit program file's size.
+# Prints one markdown table and writes it, with the machine, the date and the command, to
+# docs/PERFORMANCE.md.
+#
+#   bash bench/run.sh [start-ups per program and widget set, default 15]
+#
+# Needs what `bash tools/setup.sh --test` installs. Takes about five minutes on two cores.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-15}
+cd "$root"
+# The window titles are Cyrillic: they are matched as UTF-8.
+export LC_ALL=C.UTF-8
+title='Квирлинд'
+
+echo "Building (linux, win64 and win32 presets)..." >&2
+for preset in linux win64 win32; do
+  cmake --preset "$preset" >/dev/null
+done
+cmake --build --preset linux --target kvirlind reference_qt_window reference_qt_empty window_probe \
+  bench_generate bench_click bench_startup_phases >/dev/null
+cmake --build --preset win64 --target kvirlind reference_win32_window reference_win32_empty \
+  bench_generate bench_click bench_startup_phases >/dev/null
+cmake --build --preset win32 --target kvirlind reference_win32_window >/dev/null
+
+work=$(mktemp -d)
+. "$root/tests/tools/xvfb.sh"
+wine_started=""
+cleanup() {
+  [ -z "$wine_started" ] || WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb "$work"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+window_probe="$root/build/linux/bench/window_probe"
+
+# Wine: a prefix of our own, its server kept running between the programs, as on a desktop.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all
+wine=/usr/lib/wine/wine64
+$wine wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p
+wine_started=1
+
+declare -A command
+command[qt,kvirlind]="build/linux/kvirlind"
+command[qt,direct]="build/linux/bench/reference_qt_window"
+command[qt,empty]="build/linux/bench/reference_qt_empty"
+command[win32,kvirlind]="$wine build/win64/kvirlind.exe"
+command[win32,direct]="$wine build/win64/bench/reference_win32_window.exe"
+command[win32,empty]="$wine build/win64/bench/reference_win32_empty.exe"
+programs=(kvirlind direct empty)
+
+# probe <set> <program> <idle seconds>: one start of the program; the probe's line of counts.
+probe() {
+  # shellcheck disable=SC2086  # the command is the loader and the program
+  "$window_probe" "$title" "$3" ${command[$1,$2]}
+}
+
+# Field <name> of a probe line.
+field() { awk -v name="$1" '{for (i = 1; i < NF; i++) if ($i == name) print $(i + 1)}'; }
+
+# median, first and third quartile of the numbers on standard input.
+quartiles() {
+  sort -n | awk '{a[NR] = $1} END {printf "%s %s %s\n", a[int((NR + 1) / 2)], a[int((NR + 3) / 4)], a[int((3 * NR + 3) / 4)]}'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN {print (a <= b) ? "yes" : "**no**"}'; }
+
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+for set in qt win32; do
+  echo "Start-up, $set: $runs runs of each program, alternated..." >&2
+  for program in "${programs[@]}"; do probe "$set" "$program" 0 >/dev/null; done  # warm the caches
+  for _ in $(seq "$runs"); do
+    for program in "${programs[@]}"; do
+      probe "$set" "$program" 0 | field startup_us >>"$work/$set-$program-startup"
+    done
+  done
+  for program in "${programs[@]}"; do
+    read -r median low high < <(quartiles <"$work/$set-$program-startup")
+    declare "start_$program=$median" "start_${program}_$set=$median" "spread_$program=$(awk -v l="$low" -v h="$high" -v m="$median" \
+      'BEGIN {printf "%.0f%%", 100 * (h - l) / m}')"
+  done
+  r=$(ratio "$start_kvirlind" "$start_direct")
+  row "Start-up to the mapped window, $set (median of $runs; interquartile spread $spread_kvirlind, direct $spread_direct, empty $spread_empty)" \
+    "Kvirlind / direct window: **$r**; Kvirlind / empty window: $(ratio "$start_kvirlind" "$start_empty"); direct / empty: $(ratio "$start_direct" "$start_empty")" \
+    "medians $((start_kvirlind / 1000)) / $((start_direct / 1000)) / $((start_empty / 1000)) ms" \
+    "<= 1.10 × direct" "$(at_most "$r" 1.10)"
+
+  echo "Peak memory and idling, $set: 10 s of each program..." >&2
+  for program in "${programs[@]}"; do
+    line=$(probe "$set" "$program" 10)
+    declare "rss_$program=$(field peak_rss_kib <<<"$line")" "ticks_$program=$(field idle_cpu_ticks <<<"$line")" \
+      "switches_$program=$(field idle_switches <<<"$line")"
+  done
+  r=$(ratio "$rss_kvirlind" "$rss_direct")
+  row "Peak resident memory, $set" \
+    "Kvirlind / direct window: **$r**; Kvirlind / empty window: $(ratio "$rss_kvirlind" "$rss_empty")" \
+    "$rss_kvirlind / $rss_direct / $rss_empty KiB" "<= 1.10 × direct" "$(at_most "$r" 1.10)"
+  row "Idle 10 s after start-up, $set: processor time (clock ticks) and context switches" \
+    "Kvirlind $ticks_kvirlind ticks, $switches_kvirlind switches; direct window $ticks_direct, $switches_direct; empty window $ticks_empty, $switches_empty" \
+    "counts" "no more than the empty window" \
+    "$( [ "$ticks_kvirlind" -le "$ticks_empty" ] && [ "$switches_kvirlind" -le "$switches_empty" ] && echo yes || echo '**no**'); as the direct window: $(awk -v k="$switches_kvirlind" -v d="$switches_direct" -v kt="$ticks_kvirlind" -v dt="$ticks_direct" 'BEGIN {print (kt <= dt + 1 && k <= d * 1.1 + 2) ? "yes" : "**no**"}')"
+done
+
+echo "Phases of the start-up..." >&2
+# The median run of five by its whole, so that one slow start does not decide the shares.
+phases() { for _ in 1 2 3 4 5; do "$@" | tr -d '\r'; done | sort -n -k2 | sed -n 3p; }
+phases_qt=$(QT_QPA_PLATFORM=xcb phases build/linux/bench/bench_startup_phases)
+phases_win32=$(phases $wine build/win64/bench/bench_startup_phases.exe)
+for set in qt win32; do
+  lines=phases_$set
+  line=${!lines}
+  starts=start_kvirlind_$set
+  row "Where the start-up in the process goes, $set (median of 5)" \
+    "in the process / the start-up measured from outside: $(ratio "$(field total_us <<<"$line")" "${!starts}"); shares of it: registering the icon entry $(field register <<<"$line") %, readying the widget set $(field initialize <<<"$line") % (of which decoding the icon $(field icon_decode <<<"$line") %), building the window from its definition $(field create_form <<<"$line") %, showing it $(field show <<<"$line") %" \
+    "shares" "" ""
+done
+
+echo "Clicks and the generator..." >&2
+clicks_qt=$(QT_QPA_PLATFORM=offscreen build/linux/bench/bench_click 2000)
+clicks_win32=$($wine build/win64/bench/bench_click.exe 500 | tr -d '\r')
+for set in qt win32; do
+  lines=clicks_$set
+  for state in unticked ticked; do
+    line=$(grep "^$state " <<<"${!lines}")
+    us=$(field click_us <<<"$line")
+    row "One Button1Click, box $state, $set (in the process, mean of $(field clicks <<<"$line"))" \
+      "click / the generator alone making the same passwords: **$(field per_generator <<<"$line")**" \
+      "$us µs a click" "< 1 ms" "$(at_most "$us" 999.9)"
+  done
+done
+generate_qt=$(build/linux/bench/bench_generate 200000)
+generate_win32=$($wine build/win64/bench/bench_generate.exe 200000 | tr -d '\r')
+for set in qt win32; do
+  lines=generate_$set
+  line=${!lines}
+  r=$(field generate_per_read <<<"$line")
+  row "Generator, $([ $set = qt ] && echo Linux getrandom || echo Windows BCryptGenRandom under wine64): $(field passwords <<<"$line") passwords, $(field words <<<"$line") words" \
+    "passwords / reading the same words one request each: **$r**; one request per word / requests of 64 words: $(field per_word_per_block <<<"$line")" \
+    "ratio" "<= 2" "$(at_most "$r" 2)"
+done
+
+echo "Size of the 32-bit program file..." >&2
+exe=build/win32/kvirlind.exe
+map=build/win32/kvirlind.map
+size=$(stat -c %s "$exe")
+reference_size=$(stat -c %s build/win32/bench/reference_win32_window.exe)
+icon=$(stat -c %s app/kvirlind.ico)
+# Section sizes of the file, and the bytes of code, read-only data and unwind tables that the
+# map file puts down to our own objects and to the runtime's libraries.
+section() { echo $((16#$(i686-w64-mingw32-objdump -h "$exe" | awk -v name="$1" '$2 == substr(name, 1, 8) {print $3}'))); }
+origin() {
+  awk -v want="$1" '
+    function hex(s,   n, i) {
+      s = tolower(substr(s, 3)); n = 0
+      for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
+      return n
+    }
+    /^\.[a-z_]+ / {section = $1}
+    /^ [^ ]* *0x[0-9a-f]+ +0x[0-9a-f]+ / && !/\*fill\*/ && (section == ".text" || section == ".rdata" || section == ".eh_frame") {
+      file = $NF; size = hex($(NF - 1))
+      origin = file ~ /\/usr\/lib\/gcc\/|\/usr\/i686-w64-mingw32\/|\/lib\/\.\.\/lib\// ? "runtime" : \
+               file ~ /main\.cpp\.obj$/ ? "icon" : "own"
+      if (origin == want) total[section] += size
+    }
+    END {printf "%d %d %d\n", total[".text"], total[".rdata"], total[".eh_frame"]}' "$map"
+}
+read -r own_text own_rdata own_unwind < <(origin own)
+read -r rt_text rt_rdata rt_unwind < <(origin runtime)
+# The main program's object holds little besides the icon file's pieces.
+read -r icon_text icon_rdata icon_unwind < <(origin icon)
+rsrc=$(section .rsrc)
+row "Stripped 32-bit program file (icon of $icon bytes stored twice)" \
+  "Kvirlind / the directly written Win32 window with the same icon and flags: $(ratio "$size" "$reference_size")" \
+  "$size bytes ($(ratio "$size" 1024) KiB)" "<= 512 KiB" "$(at_most "$size" 524288)"
+row "— of which code (.text): ours / runtime libraries" "$((own_text + icon_text)) / $rt_text bytes" "counts" "" ""
+row "— read-only data (.rdata): ours / the icon in the resource list (identical pieces merged) / runtime" \
+  "$own_rdata / $icon_rdata / $rt_rdata bytes" "counts" "" ""
+row "— unwind tables (.eh_frame): ours / runtime" "$((own_unwind + icon_unwind)) / $rt_unwind bytes" "counts" "" ""
+row "— resources (.rsrc): the icon's images and group, the manifest and the directory" "$rsrc bytes" "counts" "" ""
+row "— imports, relocations, data, headers and alignment" \
+  "$((size - $(section .text) - $(section .rdata) - $(section .eh_frame) - rsrc)) bytes" "counts" "" ""
+without_icon=$((size - icon_rdata - rsrc))
+row "Room for the icon under 512 KiB: (512 KiB − the file without either icon copy) / 2" \
+  "$(( (524288 - without_icon) / 2 )) bytes a copy, against today's $icon" "count" "" ""
+
+table=$(
+  echo "| Measure | Figures | Measured | Target | Met |"
+  echo "|---|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+)
+echo "$table"
+{
+  echo "# Performance"
+  echo
+  echo "Measured by \`bash bench/run.sh $runs\` on $(date -u '+%Y-%m-%d %H:%M UTC'), on $(nproc) cores of" \
+    "\"$(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)\", $(. /etc/os-release && echo "$PRETTY_NAME")," \
+    "Linux $(uname -r); Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6) on Xvfb," \
+    "$($wine --version 2>/dev/null || echo wine64) on Xvfb; every figure against references of the same run."
+  echo
+  echo "$table"
+  echo
+  cat "$root/bench/NOTES.md"
+} >"$root/docs/PERFORMANCE.md"
+echo "Written to docs/PERFORMANCE.md" >&2
