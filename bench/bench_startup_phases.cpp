@@ -10,22 +10,20 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/main_icon.h"
 #include "toolkit/application.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
 #include "ui/main_window.h"
 
 namespace {
-constexpr std::string_view kMainIconPieces[] = {
-#include "app/mainicon_data.inc"
-};
 using Clock = std::chrono::steady_clock;
 double Micro(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 }  // namespace
 
 int main() try {
   const auto t0 = Clock::now();
-  ResourceList().Add("MAINICON", "ICO", kMainIconPieces);
+  ResourceList().Add("MAINICON", "ICO", MainIconPieces());
   const auto t1 = Clock::now();
   Application->Initialize();
   const auto t2 = Clock::now();

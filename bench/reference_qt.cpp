@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <string_view>
 
+#include "app/main_icon.h"
+
 #ifndef REFERENCE_EMPTY
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,15 +24,10 @@
 #endif
 
 namespace {
-// The program's icon file, embedded the way the program embeds it.
-constexpr std::string_view kIconPieces[] = {
-#include "app/mainicon_data.inc"
-};
-
 // Every image of the embedded icon file, read by Qt's own icon reader.
 QIcon EmbeddedIcon() {
   QByteArray file;
-  for (const auto piece : kIconPieces) file.append(piece.data(), static_cast<qsizetype>(piece.size()));
+  for (const auto piece : MainIconPieces()) file.append(piece.data(), static_cast<qsizetype>(piece.size()));
   QBuffer buffer(&file);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
