@@ -112,9 +112,11 @@ for mode in CurrentUser AllUsers; do
 done
 
 # Nothing of ours is left anywhere: no file outside Wine's own folder except NSIS's empty working
-# folders in the temporary folder (an uninstaller cannot remove the folder it runs from), and no
-# registry line naming the program that was not there before.
-left=$(comm -13 <(echo "$files_before") <(files) | grep -v '/Temp/~nsu[0-9A-Za-z]*\.tmp$')
+# folders in the temporary folder (an uninstaller cannot remove the folder it runs from) and the
+# user's program folder, a folder of Windows that a fresh prefix makes on the first per-user
+# install; and no registry line naming the program that was not there before.
+left=$(comm -13 <(echo "$files_before") <(files) |
+       grep -v -e '/Temp/~nsu[0-9A-Za-z]*\.tmp$' -e '/AppData/Local/Programs$')
 [ -z "$left" ] || fail "files left: $left"
 while read -r d; do
   [ -z "$(ls -A "$d")" ] || fail "files left in $d: $(ls -A "$d")"
