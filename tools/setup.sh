@@ -7,6 +7,8 @@ packages=(cmake g++ make ninja-build libstb-dev qt6-base-dev libgl-dev libxkbcom
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev libx11-dev xvfb xdotool xclip x11-utils
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+             # The Windows installer (cpack in a Windows build).
+             nsis
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
              # symbolizer that puts file and line into a finding's stack.
              clang-14 libclang-rt-14-dev llvm-14)
