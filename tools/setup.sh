@@ -14,6 +14,8 @@ if [ "${1:-}" = "--test" ]; then
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland
              g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+             # The Windows installer (cpack in a Windows build).
+             nsis
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
              # symbolizer that puts file and line into a finding's stack.
              clang-14 libclang-rt-14-dev llvm-14

@@ -3,7 +3,8 @@
 # its own Xvfb for the real program), the same under AddressSanitizer and UndefinedBehavior-
 # Sanitizer, a bounded run of the fuzz targets (tests/fuzz/run.sh), and the Windows programs:
 # the 32-bit release build checked as a file, the 64-bit build run under wine64 on an Xvfb
-# display with a fresh Wine prefix.
+# display with a fresh Wine prefix (its installer too). The packages of the 32-bit Windows and the
+# Linux builds are made, and a second build of the same sources must give the same files.
 set -euo pipefail
 # Window titles and texts are Cyrillic: tools that read them need a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -24,6 +25,9 @@ cmake --preset linux -DKVIRLIND_TESTS=ON \
   -DKVIRLIND_WINDOWS_PROGRAMS="$root/build/win32/kvirlind.exe;$root/build/win64/kvirlind.exe" >/dev/null
 cmake --build --preset linux
 ctest --preset linux
+
+step "Packages of the 32-bit Windows and the Linux builds, built a second time and compared"
+bash tests/packaging/reproducible.sh
 
 step "Linux build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-asan >/dev/null
