@@ -13,7 +13,7 @@ if [ "${1:-}" = "--test" ]; then
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland
-             g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+             g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix wine64
              # The Windows installer (cpack in a Windows build).
              nsis
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
