@@ -18,7 +18,9 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-double Micro(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+double Micro(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
 }  // namespace
 
 int main() try {

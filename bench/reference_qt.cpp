@@ -41,8 +41,8 @@ QIcon EmbeddedIcon() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(EmbeddedIcon());
-  QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinimizeButtonHint);
   window.setWindowTitle(QString::fromUtf8("Квирлинд"));
   window.setFixedSize(359, 221);
   window.move(361, 236);

@@ -49,12 +49,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   RECT outer{361, 236, 361 + 359, 236 + 221};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  HWND window = CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
-  const auto large_icon = LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                     GetSystemMetrics(SM_CYICON), 0);
-  const auto small_icon = LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                     GetSystemMetrics(SM_CYSMICON), 0);
+  HWND window =
+      CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+  const auto large_icon =
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0);
+  const auto small_icon =
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
   SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
   SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 #ifndef REFERENCE_EMPTY
@@ -63,8 +64,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                                0, 0, 359, 132, window, nullptr, instance, nullptr);
   SendMessageW(group, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   const wchar_t* items[] = {L"от 6 до 8 символов", L"от 8 до 15 символов", L"от 16 до 24 символов"};
-  for (int i = 0; i < 3; ++i)
-  {
+  for (int i = 0; i < 3; ++i) {
     HWND item = Child(window, font, 0, L"BUTTON", items[i], BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
                       8, 22 + i * 35, 343, 35);
     if (i == 0) SendMessageW(item, BM_SETCHECK, BST_CHECKED, 0);

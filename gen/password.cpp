@@ -27,5 +27,6 @@ int PasswordLength(int item_index) {
 
 void AppendPasswordCharacters(std::string& S, int length) {
   S.reserve(S.size() + static_cast<std::size_t>(length));
-  for (int I = 1; I <= length; ++I) S.push_back(OBRAZETS[static_cast<std::size_t>(Random(static_cast<int>(OBRAZETS.size())))]);
+  for (int I = 1; I <= length; ++I)
+    S.push_back(OBRAZETS[static_cast<std::size_t>(Random(static_cast<int>(OBRAZETS.size())))]);
 }

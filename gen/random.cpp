@@ -20,6 +20,4 @@ int Random(int n) {
   return RandomBelow(word, n);
 }
 
-void SetRandomWordSourceForTesting(std::function<std::uint32_t()> source) {
-  TestSource() = std::move(source);
-}
+void SetRandomWordSourceForTesting(std::function<std::uint32_t()> source) { TestSource() = std::move(source); }

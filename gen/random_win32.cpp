@@ -37,8 +37,8 @@ GenRandom GenRandomFunction() {
 
 std::uint32_t SecureRandomWord() {
   std::uint32_t word = 0;
-  const NTSTATUS status = GenRandomFunction()(nullptr, reinterpret_cast<PUCHAR>(&word), sizeof word,
-                                             BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  const NTSTATUS status =
+      GenRandomFunction()(nullptr, reinterpret_cast<PUCHAR>(&word), sizeof word, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   if (status < 0) {
     // The status as eight hexadecimal digits, written by hand: the formatted-output library
     // would be the largest thing the program links for this one line.

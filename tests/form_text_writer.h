@@ -32,11 +32,21 @@ inline std::string Quote(const std::string& s) {
 
 inline void WriteValue(std::ostringstream& out, const TPropValue& v, const std::string& indent) {
   switch (v.kind) {
-    case TPropValue::Kind::Integer: out << v.integer; break;
-    case TPropValue::Kind::String: out << Quote(v.text); break;
-    case TPropValue::Kind::Ident: out << v.text; break;
-    case TPropValue::Kind::Boolean: out << (v.boolean ? "True" : "False"); break;
-    case TPropValue::Kind::Nil: out << "nil"; break;
+    case TPropValue::Kind::Integer:
+      out << v.integer;
+      break;
+    case TPropValue::Kind::String:
+      out << Quote(v.text);
+      break;
+    case TPropValue::Kind::Ident:
+      out << v.text;
+      break;
+    case TPropValue::Kind::Boolean:
+      out << (v.boolean ? "True" : "False");
+      break;
+    case TPropValue::Kind::Nil:
+      out << "nil";
+      break;
     case TPropValue::Kind::Set: {
       out << "[";
       for (std::size_t i = 0; i < v.names.size(); ++i) out << (i ? ", " : "") << v.names[i];

@@ -8,8 +8,7 @@
 #include <string_view>
 
 /// The sixty characters a password may hold: lower-case g and h are not among them.
-inline constexpr std::string_view kPasswordAlphabet =
-    "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr std::string_view kPasswordAlphabet = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 /// The text is a password of a length in [shortest, longest] from the sixty characters. A failure
 /// says what is wrong without showing the text.

@@ -66,8 +66,7 @@ class Reader {
     const std::uint64_t count_at = opt + (pe.pe32_plus ? 108 : 92);
     if (count_at + 4 > opt + optional_size) Fail("optional header too short");
     const std::uint32_t dir_count = b_.U32(count_at, "optional header");
-    if (count_at + 4 + 8ull * dir_count > opt + optional_size)
-      Fail("data directories do not fit the optional header");
+    if (count_at + 4 + 8ull * dir_count > opt + optional_size) Fail("data directories do not fit the optional header");
     auto directory = [&](std::uint32_t index) -> std::pair<std::uint32_t, std::uint32_t> {
       if (index >= dir_count) return {0, 0};
       return {b_.U32(count_at + 4 + 8ull * index, "data directory"),

@@ -10,7 +10,10 @@ TEST(ErrorText, MessageGetsOneFullStopThenAnEmptyLineAndTheTwoChoices) {
     const char* message;
     const char* first_line;
   };
-  const Row rows[] = {{"Boom", "Boom."}, {"Boom.", "Boom."}, {"", ""}, {"Ends with a stop..", "Ends with a stop.."},
+  const Row rows[] = {{"Boom", "Boom."},
+                      {"Boom.", "Boom."},
+                      {"", ""},
+                      {"Ends with a stop..", "Ends with a stop.."},
                       {"Нет данных", "Нет данных."}};
   for (const auto& r : rows)
     EXPECT_EQ(FormatErrorText(r.message), std::string(r.first_line) +

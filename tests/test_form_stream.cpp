@@ -32,20 +32,42 @@ TEST(FormText, EncodesSmallObjectByteForByte) {
       "  J = 'a'#1046'b'\n"
       "  object K: TK\n  end\n"
       "end\n";
-  const std::string expected =
-      "TPF0"s + "\x02TF" + "\x01" "F" +
-      "\x01" "A" + "\x02\x05" +
-      "\x01" "B" + "\x03\x38\xff" +
-      "\x01" "C" + "\x04\x70\x11\x01\x00"s +
-      "\x01" "D" + "\x06\x04it's" +
-      "\x01" "E" + "\x0b\x01x\x02yz\x00"s +
-      "\x01" "G" + "\x01\x06\x01p\x06\x01q\x00"s +
-      "\x01" "H" + "\x09" +
-      "\x01" "I" + "\x07\x08" "alBottom" +
-      "\x01" "J" + "\x06\x04" "a\xd0\x96" "b" +
-      "\x00"s +                      // end of F's properties
-      "\x02TK\x01K\x00\x00"s +       // K: no properties, no children
-      "\x00"s;                       // end of F's children
+  const std::string expected = "TPF0"s + "\x02TF" +
+                               "\x01"
+                               "F" +
+                               "\x01"
+                               "A" +
+                               "\x02\x05" +
+                               "\x01"
+                               "B" +
+                               "\x03\x38\xff" +
+                               "\x01"
+                               "C" +
+                               "\x04\x70\x11\x01\x00"s +
+                               "\x01"
+                               "D" +
+                               "\x06\x04it's" +
+                               "\x01"
+                               "E" +
+                               "\x0b\x01x\x02yz\x00"s +
+                               "\x01"
+                               "G" +
+                               "\x01\x06\x01p\x06\x01q\x00"s +
+                               "\x01"
+                               "H" +
+                               "\x09" +
+                               "\x01"
+                               "I" +
+                               "\x07\x08"
+                               "alBottom" +
+                               "\x01"
+                               "J" +
+                               "\x06\x04"
+                               "a\xd0\x96"
+                               "b" +
+                               "\x00"s +                 // end of F's properties
+                               "\x02TK\x01K\x00\x00"s +  // K: no properties, no children
+                               "\x00"s;                  // end of F's children
   EXPECT_EQ(formstream::EncodeText(text), expected);
 }
 
@@ -111,8 +133,12 @@ TEST(FormStream, ReadsValuesOfEveryKind) {
 
 TEST(FormStream, ReadsWideStringsAsUtf8) {
   // "Жx" as UTF-16: 0x0416, 'x'; and a lone surrogate becomes U+FFFD.
-  const std::string bytes = "TPF0\x02TF\x01" "F" "\x01W\x12\x02\x00\x00\x00\x16\x04x\x00"
-                            "\x01V\x12\x01\x00\x00\x00\x00\xd8" "\x00\x00"s;
+  const std::string bytes =
+      "TPF0\x02TF\x01"
+      "F"
+      "\x01W\x12\x02\x00\x00\x00\x16\x04x\x00"
+      "\x01V\x12\x01\x00\x00\x00\x00\xd8"
+      "\x00\x00"s;
   const TStreamObject root = ReadFormStream(bytes);
   EXPECT_EQ(root.Properties.at(0).second.text, "Жx");
   EXPECT_EQ(root.Properties.at(1).second.text, "\xef\xbf\xbd");
@@ -132,13 +158,41 @@ TEST(FormStream, MalformedStreamsSayWhatAndWhere) {
     const char* message;
   };
   const Row rows[] = {
-      {"signature", "TPF1\x02TF\x01" "F\x00\x00"s, "missing \"TPF0\" signature"},
-      {"value type", "TPF0\x02TF\x01" "F\x01" "A\x63\x00\x00"s, "unsupported value type 99 at offset 11"},
-      {"trailing data", "TPF0\x02TF\x01" "F\x00\x00!"s, "data after the end of the root object at offset 11"},
-      {"string past end", "TPF0\x02TF\x01" "F\x01" "A\x06\x09" "ab"s, "unexpected end of data at offset 13"},
-      {"long string past end", "TPF0\x02TF\x01" "F\x01" "A\x0c\xff\xff\xff\xff" "ab"s, "unexpected end of data"},
-      {"wide string past end", "TPF0\x02TF\x01" "F\x01" "A\x12\xff\xff\xff\x7f" "ab"s, "text longer than the data"},
-      {"no class", "TPF0\x00\x01" "F\x00\x00"s, "object without a class name"},
+      {"signature",
+       "TPF1\x02TF\x01"
+       "F\x00\x00"s,
+       "missing \"TPF0\" signature"},
+      {"value type",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A\x63\x00\x00"s,
+       "unsupported value type 99 at offset 11"},
+      {"trailing data",
+       "TPF0\x02TF\x01"
+       "F\x00\x00!"s,
+       "data after the end of the root object at offset 11"},
+      {"string past end",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A\x06\x09"
+       "ab"s,
+       "unexpected end of data at offset 13"},
+      {"long string past end",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A\x0c\xff\xff\xff\xff"
+       "ab"s,
+       "unexpected end of data"},
+      {"wide string past end",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A\x12\xff\xff\xff\x7f"
+       "ab"s,
+       "text longer than the data"},
+      {"no class",
+       "TPF0\x00\x01"
+       "F\x00\x00"s,
+       "object without a class name"},
   };
   for (const auto& r : rows) {
     try {
@@ -152,9 +206,16 @@ TEST(FormStream, MalformedStreamsSayWhatAndWhere) {
 
 TEST(FormStream, DeepNestingIsRefusedNotFollowed) {
   std::string bytes = "TPF0";
-  for (int i = 0; i < 10000; ++i) bytes += "\x02TF\x01" "F\x00"s;
+  for (int i = 0; i < 10000; ++i)
+    bytes +=
+        "\x02TF\x01"
+        "F\x00"s;
   EXPECT_THROW(ReadFormStream(bytes), EReadError);
-  std::string lists = "TPF0\x02TF\x01" "F\x01" "A"s + std::string(10000, '\x01');
+  std::string lists =
+      "TPF0\x02TF\x01"
+      "F\x01"
+      "A"s +
+      std::string(10000, '\x01');
   EXPECT_THROW(ReadFormStream(lists), EReadError);
 }
 
@@ -238,7 +299,8 @@ TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
       {"position far off", "object Form1: TForm1\n Left = 2000000000\nend", "Form1.Left: Invalid property value"},
       {"negative width", "object Form1: TForm1\n object Edit1: TEdit\n  Width = -1\n end\nend", "Edit1.Width: Invalid"},
       {"huge client height", "object Form1: TForm1\n ClientHeight = 40000\nend", "ClientHeight: Invalid"},
-      {"huge spacing", "object Form1: TForm1\n object RadioGroup1: TRadioGroup\n  ChildSizing.TopBottomSpacing = 2000000000\n end\nend",
+      {"huge spacing",
+       "object Form1: TForm1\n object RadioGroup1: TRadioGroup\n  ChildSizing.TopBottomSpacing = 2000000000\n end\nend",
        "TopBottomSpacing: Invalid"},
   };
   for (const auto& r : rows) {

@@ -54,8 +54,7 @@ struct Expected {
   int size;
   bool png;
 };
-const Expected kExpected[] = {{256, true}, {128, false}, {64, false},
-                              {48, false}, {32, false},  {16, false}};
+const Expected kExpected[] = {{256, true}, {128, false}, {64, false}, {48, false}, {32, false}, {16, false}};
 
 // A bitmap icon image: header, 32-bit colours, and a mask of rows padded to 32 bits.
 std::size_t BitmapBytes(int size) {
@@ -71,8 +70,7 @@ QImage Rendered(int size) {
 
 // Pixels where `decoded` (top row first, 0xAARRGGBB) differs from the image `expected`.
 std::size_t DifferingPixels(const std::vector<std::uint32_t>& decoded, const QImage& expected) {
-  if (decoded.size() != static_cast<std::size_t>(expected.width()) * expected.height())
-    return decoded.size() + 1;
+  if (decoded.size() != static_cast<std::size_t>(expected.width()) * expected.height()) return decoded.size() + 1;
   std::size_t differing = 0;
   for (int y = 0; y < expected.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
@@ -168,11 +166,11 @@ TEST_F(ProgramIcon, PngIsOneWholeImageWithValidChunks) {
       ASSERT_EQ(length, 13u);
       EXPECT_EQ(U32BigEndian(png, at + 8), 256u);
       EXPECT_EQ(U32BigEndian(png, at + 12), 256u);
-      EXPECT_EQ(png[at + 16], 8);   // bit depth
-      EXPECT_EQ(png[at + 17], 6);   // RGBA
-      EXPECT_EQ(png[at + 18], 0);   // deflate
-      EXPECT_EQ(png[at + 19], 0);   // adaptive filtering
-      EXPECT_EQ(png[at + 20], 0);   // not interlaced
+      EXPECT_EQ(png[at + 16], 8);  // bit depth
+      EXPECT_EQ(png[at + 17], 6);  // RGBA
+      EXPECT_EQ(png[at + 18], 0);  // deflate
+      EXPECT_EQ(png[at + 19], 0);  // adaptive filtering
+      EXPECT_EQ(png[at + 20], 0);  // not interlaced
     }
     types.push_back(type);
     at += 12 + length;
@@ -228,8 +226,7 @@ TEST_F(ProgramIcon, EmbeddedPiecesJoinToTheIconFile) {
     EXPECT_LE(piece.size(), 2600u);
     joined.append(piece);
   }
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
-    EXPECT_GE(pieces[i].size(), 1300u) << "piece " << i;
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i].size(), 1300u) << "piece " << i;
   EXPECT_TRUE(joined == file_) << "the pieces give " << joined.size() << " bytes";
 }
 
@@ -241,8 +238,7 @@ TEST_F(ProgramIcon, EveryTruncationIsRejected) {
   cuts.push_back(file_.size() - 1);
   for (std::size_t n : cuts) {
     TIcon icon;
-    EXPECT_THROW(icon.LoadFromBytes(std::string_view(file_).substr(0, n)), EInvalidGraphic)
-        << "cut at " << n;
+    EXPECT_THROW(icon.LoadFromBytes(std::string_view(file_).substr(0, n)), EInvalidGraphic) << "cut at " << n;
     EXPECT_TRUE(icon.Empty());
   }
 }
@@ -358,18 +354,18 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"truncated bitmap header", With(ok, 14, std::string("\x20\0\0\0", 4)).substr(0, 22 + 32),
        "truncated bitmap header"},
       {"height not doubled", With(ok, 22 + 8, std::string("\x02\0\0\0", 4)), "bitmap size"},
-      {"bitmap without its mask", With(ok, 14, std::string("\x38\0\0\0", 4)).substr(0, 22 + 56),
-       "too short"},
+      {"bitmap without its mask", With(ok, 14, std::string("\x38\0\0\0", 4)).substr(0, 22 + 56), "too short"},
       {"bad bit count", With(ok, 22 + 14, std::string("\x40\0", 2)), "bit count"},
       {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
-      {"PNG without IHDR",
-       With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)), "PNG that cannot be decoded"},
+      {"PNG without IHDR", With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)),
+       "PNG that cannot be decoded"},
       // Once loaded as 65,535 copies of one image (276 MB, seconds).
       {"65,535 entries of one image", SharedImageIco(65535), "65535 images, more than the 64"},
       {"two entries of one image", SharedImageIco(2), "image 2 shares its data with image 1"},
       {"image inside the directory", With(ok, 18, std::string("\x06\0\0\0", 4)), "inside the directory"},
       // Found by fuzzing: an empty first data chunk made the PNG decoder copy to a null pointer.
-      {"PNG with an empty data chunk", ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
+      {"PNG with an empty data chunk",
+       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
        "PNG with an empty data chunk"},
   };
   for (const Broken& c : cases) {
@@ -404,8 +400,7 @@ TEST(IconResource, AcceptsIconTypesInAnyCase) {
 }
 
 TEST(IconResource, FindsTheProgramIconByNameInAnyCase) {
-  if (ResourceList().Find("MAINICON") == nullptr)
-    ResourceList().Add("MAINICON", "ico", MainIconPieces());
+  if (ResourceList().Find("MAINICON") == nullptr) ResourceList().Add("MAINICON", "ico", MainIconPieces());
   for (const char* name : {"mainicon", "MainIcon"}) {
     TIcon icon;
     icon.LoadFromResourceList(name);

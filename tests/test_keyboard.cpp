@@ -36,21 +36,20 @@ TEST_P(KeyDownTest, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyDownTest,
-    ::testing::Values(
-        KeyCase{"TabFromEdit", Role::Edit, TKey::Tab, kNone, Action::FocusNext},
-        KeyCase{"ShiftTabFromRadio", Role::RadioItem, TKey::Tab, kShift, Action::FocusPrev},
-        KeyCase{"CtrlTabIsNotOurs", Role::Button, TKey::Tab, kCtrl, Action::PassOn},
-        KeyCase{"EscapeOnEdit", Role::Edit, TKey::Escape, kNone, Action::Swallow},
-        KeyCase{"EscapeOnButton", Role::Button, TKey::Escape, kNone, Action::Swallow},
-        KeyCase{"EnterDownOnButtonWaitsForRelease", Role::Button, TKey::Enter, kNone, Action::Swallow},
-        KeyCase{"DownOnRadio", Role::RadioItem, TKey::Down, kNone, Action::ChooseNext},
-        KeyCase{"RightOnRadio", Role::RadioItem, TKey::Right, kNone, Action::ChooseNext},
-        KeyCase{"UpOnRadio", Role::RadioItem, TKey::Up, kNone, Action::ChoosePrev},
-        KeyCase{"LeftOnRadio", Role::RadioItem, TKey::Left, kNone, Action::ChoosePrev},
-        KeyCase{"ShiftDownOnRadioDoesNothing", Role::RadioItem, TKey::Down, kShift, Action::Swallow},
-        KeyCase{"ArrowsMoveTheCaretInEdit", Role::Edit, TKey::Left, kNone, Action::PassOn},
-        KeyCase{"ArrowOnButtonDoesNothing", Role::Button, TKey::Down, kNone, Action::Swallow},
-        KeyCase{"ArrowOnCheckBoxDoesNothing", Role::CheckBox, TKey::Up, kNone, Action::Swallow}),
+    ::testing::Values(KeyCase{"TabFromEdit", Role::Edit, TKey::Tab, kNone, Action::FocusNext},
+                      KeyCase{"ShiftTabFromRadio", Role::RadioItem, TKey::Tab, kShift, Action::FocusPrev},
+                      KeyCase{"CtrlTabIsNotOurs", Role::Button, TKey::Tab, kCtrl, Action::PassOn},
+                      KeyCase{"EscapeOnEdit", Role::Edit, TKey::Escape, kNone, Action::Swallow},
+                      KeyCase{"EscapeOnButton", Role::Button, TKey::Escape, kNone, Action::Swallow},
+                      KeyCase{"EnterDownOnButtonWaitsForRelease", Role::Button, TKey::Enter, kNone, Action::Swallow},
+                      KeyCase{"DownOnRadio", Role::RadioItem, TKey::Down, kNone, Action::ChooseNext},
+                      KeyCase{"RightOnRadio", Role::RadioItem, TKey::Right, kNone, Action::ChooseNext},
+                      KeyCase{"UpOnRadio", Role::RadioItem, TKey::Up, kNone, Action::ChoosePrev},
+                      KeyCase{"LeftOnRadio", Role::RadioItem, TKey::Left, kNone, Action::ChoosePrev},
+                      KeyCase{"ShiftDownOnRadioDoesNothing", Role::RadioItem, TKey::Down, kShift, Action::Swallow},
+                      KeyCase{"ArrowsMoveTheCaretInEdit", Role::Edit, TKey::Left, kNone, Action::PassOn},
+                      KeyCase{"ArrowOnButtonDoesNothing", Role::Button, TKey::Down, kNone, Action::Swallow},
+                      KeyCase{"ArrowOnCheckBoxDoesNothing", Role::CheckBox, TKey::Up, kNone, Action::Swallow}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct EnterCase {
@@ -77,15 +76,14 @@ TEST_P(EnterTest, ActsOnReleaseOnlyOnTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Enter, EnterTest,
-    ::testing::Values(
-        EnterCase{"Button", Role::Button, kNone, kNone, true, Action::Click},
-        EnterCase{"Edit", Role::Edit, kNone, kNone, true, Action::Swallow},
-        EnterCase{"CheckBox", Role::CheckBox, kNone, kNone, true, Action::Swallow},
-        EnterCase{"RadioItem", Role::RadioItem, kNone, kNone, true, Action::Swallow},
-        EnterCase{"PressedElsewhere", Role::Button, kNone, kNone, false, Action::Swallow},
-        EnterCase{"ShiftEnter", Role::Button, kShift, kShift, true, Action::Swallow},
-        EnterCase{"CtrlEnter", Role::Button, kCtrl, kCtrl, true, Action::Swallow},
-        EnterCase{"ModifierChangedBeforeRelease", Role::Button, kAlt, kNone, true, Action::Swallow}),
+    ::testing::Values(EnterCase{"Button", Role::Button, kNone, kNone, true, Action::Click},
+                      EnterCase{"Edit", Role::Edit, kNone, kNone, true, Action::Swallow},
+                      EnterCase{"CheckBox", Role::CheckBox, kNone, kNone, true, Action::Swallow},
+                      EnterCase{"RadioItem", Role::RadioItem, kNone, kNone, true, Action::Swallow},
+                      EnterCase{"PressedElsewhere", Role::Button, kNone, kNone, false, Action::Swallow},
+                      EnterCase{"ShiftEnter", Role::Button, kShift, kShift, true, Action::Swallow},
+                      EnterCase{"CtrlEnter", Role::Button, kCtrl, kCtrl, true, Action::Swallow},
+                      EnterCase{"ModifierChangedBeforeRelease", Role::Button, kAlt, kNone, true, Action::Swallow}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Enter, ReleaseWithoutPressDoesNothing) {
@@ -99,10 +97,10 @@ TEST(Wrap, MovesAndWrapsAtBothEnds) {
     int index, count, step, expected;
   };
   const Row rows[] = {
-      {0, 4, 1, 1}, {3, 4, 1, 0}, {0, 4, -1, 3}, {2, 4, -1, 1},  // keyboard order of four stops
-      {2, 3, 1, 0}, {0, 3, -1, 2},                                // three radio items
-      {-1, 4, 1, 0}, {-1, 4, -1, 3},                              // nothing focused yet
-      {0, 0, 1, -1},                                              // no stops at all
+      {0, 4, 1, 1},  {3, 4, 1, 0},   {0, 4, -1, 3}, {2, 4, -1, 1},  // keyboard order of four stops
+      {2, 3, 1, 0},  {0, 3, -1, 2},                                 // three radio items
+      {-1, 4, 1, 0}, {-1, 4, -1, 3},                                // nothing focused yet
+      {0, 0, 1, -1},                                                // no stops at all
   };
   for (const auto& r : rows)
     EXPECT_EQ(keyboard::Wrap(r.index, r.count, r.step), r.expected)

@@ -32,7 +32,10 @@ TEST_F(NestedControls, AButtonHoldingAFieldIsBuiltShownAndFreed) {
   // Once found freeing the field's native control twice (41 bytes: the form holding a button
   // holding an edit field).
   const std::string definition =
-      "TPF0\x06TForm1\x05" "Form1\x00\x07TButton\x01" "B\x00\x05TEdit\x01" "E\x00\x00\x00\x00"s;
+      "TPF0\x06TForm1\x05"
+      "Form1\x00\x07TButton\x01"
+      "B\x00\x05TEdit\x01"
+      "E\x00\x00\x00\x00"s;
   ASSERT_EQ(definition.size(), 41u);
   auto* form = new NestingForm;
   LoadComponentTree(*form, ReadFormStream(definition));

@@ -24,10 +24,7 @@ namespace {
 using pe::Resource;
 using pe::ResourceId;
 
-
-std::string SourceFile(const char* relative) {
-  return ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/" + relative);
-}
+std::string SourceFile(const char* relative) { return ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/" + relative); }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -36,10 +33,9 @@ std::string Lower(std::string s) {
 
 // DLLs that come with every Windows installation.
 bool IsSystemDll(const std::string& name) {
-  static const char* const kAllowed[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",
-                                         "comctl32.dll", "comdlg32.dll", "bcrypt.dll",
-                                         "msvcrt.dll",   "advapi32.dll", "ole32.dll",
-                                         "oleaut32.dll", "shell32.dll",  "uxtheme.dll"};
+  static const char* const kAllowed[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "comctl32.dll",
+                                         "comdlg32.dll", "bcrypt.dll",   "msvcrt.dll",  "advapi32.dll",
+                                         "ole32.dll",    "oleaut32.dll", "shell32.dll", "uxtheme.dll"};
   const std::string n = Lower(name);
   if (n.rfind("api-ms-win-", 0) == 0) return true;
   return std::find(std::begin(kAllowed), std::end(kAllowed), n) != std::end(kAllowed);
@@ -81,8 +77,7 @@ TEST_F(BuiltProgram, HasExactlyTheIconAndTheManifest) {
   const std::string ico = BuiltIconFile();
   ASSERT_GE(ico.size(), 6u + 16 * 6);
   std::vector<Want> want = {{14, ResourceId::Name("MAINICON"), 6 + 14 * 6}, {24, ResourceId::Number(1), 791}};
-  for (std::uint32_t n = 1; n <= 6; ++n)
-    want.push_back({3, ResourceId::Number(n), IcoU32(ico, 6 + 16 * (n - 1) + 8)});
+  for (std::uint32_t n = 1; n <= 6; ++n) want.push_back({3, ResourceId::Number(n), IcoU32(ico, 6 + 16 * (n - 1) + 8)});
   for (const Resource& r : exe_.resources) {
     SCOPED_TRACE("resource type " + r.type.ToString() + " name " + r.name.ToString());
     EXPECT_EQ(r.language, 1033u);
@@ -138,12 +133,12 @@ std::string TinyPe() {
   Put(f, 0x40, 0x00004550, 4);
   const std::size_t coff = 0x44, opt = coff + 20;
   Put(f, coff, 0x14c, 2);
-  Put(f, coff + 2, 1, 2);            // sections
-  Put(f, coff + 4, 0x5F000000, 4);   // time stamp
+  Put(f, coff + 2, 1, 2);             // sections
+  Put(f, coff + 4, 0x5F000000, 4);    // time stamp
   Put(f, coff + 16, 96 + 16 * 8, 2);  // optional header size
   Put(f, opt, 0x10B, 2);
-  Put(f, opt + 68, 2, 2);   // subsystem
-  Put(f, opt + 92, 16, 4);  // data directories
+  Put(f, opt + 68, 2, 2);           // subsystem
+  Put(f, opt + 92, 16, 4);          // data directories
   Put(f, opt + 96 + 8, 0x1000, 4);  // imports
   Put(f, opt + 96 + 12, 40, 4);
   Put(f, opt + 96 + 16, 0x1100, 4);  // resources
@@ -172,19 +167,19 @@ std::string TinyPe() {
   dir(0x00, 0, 2);
   entry(0x10, 14, 0x80000000u | 0x20);
   entry(0x18, 24, 0x80000000u | 0x50);
-  dir(0x20, 1, 0);                         // type 14: one named entry
+  dir(0x20, 1, 0);  // type 14: one named entry
   entry(0x30, 0x80000000u | 0xC0, 0x80000000u | 0x38);
   dir(0x38, 0, 1);
   entry(0x48, 1033, 0xA0);
-  dir(0x50, 0, 1);                         // type 24: id 1
+  dir(0x50, 0, 1);  // type 24: id 1
   entry(0x60, 1, 0x80000000u | 0x68);
   dir(0x68, 0, 1);
   entry(0x78, 1033, 0xB0);
-  Put(f, r + 0xA0, 0x11F0 + 0x0B, 4);      // "hello" at the very end
+  Put(f, r + 0xA0, 0x11F0 + 0x0B, 4);  // "hello" at the very end
   Put(f, r + 0xA4, 5, 4);
-  Put(f, r + 0xB0, 0x11E0, 4);             // "abc"
+  Put(f, r + 0xB0, 0x11E0, 4);  // "abc"
   Put(f, r + 0xB4, 3, 4);
-  Put(f, r + 0xC0, 2, 2);                  // name "AB" in UTF-16
+  Put(f, r + 0xC0, 2, 2);  // name "AB" in UTF-16
   Put(f, r + 0xC2, 'A', 2);
   Put(f, r + 0xC4, 'B', 2);
   f.replace(at(0x11E0), 3, "abc");

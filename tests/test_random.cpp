@@ -12,18 +12,16 @@ TEST(RandomBelow, MapsWordsOntoTheRange) {
     int n, expected;
   };
   const Row rows[] = {
-      {0u, 60, 0},             // the zero word gives 0: "a"
-      {0xFFFFFFFFu, 60, 59},   // the all-ones word gives n - 1: "9", never n
-      {0xFFFFFFFFu, 3, 2},
-      {0xFFFFFFFFu, 9, 8},
-      {0x80000000u, 60, 30},   // half way: 2^31 * 60 / 2^32
-      {0x80000000u, 3, 1},
-      {0x55555555u, 3, 0},     // just below one third
-      {0x55555556u, 3, 1},     // one third, rounded up: the first word of the second result
-      {0xFFFFFFFFu, 1, 0},
-      {0xFFFFFFFFu, 2147483647, 2147483646},
+      {0u, 60, 0},            // the zero word gives 0: "a"
+      {0xFFFFFFFFu, 60, 59},  // the all-ones word gives n - 1: "9", never n
+      {0xFFFFFFFFu, 3, 2},   {0xFFFFFFFFu, 9, 8},
+      {0x80000000u, 60, 30},                       // half way: 2^31 * 60 / 2^32
+      {0x80000000u, 3, 1},   {0x55555555u, 3, 0},  // just below one third
+      {0x55555556u, 3, 1},                         // one third, rounded up: the first word of the second result
+      {0xFFFFFFFFu, 1, 0},   {0xFFFFFFFFu, 2147483647, 2147483646},
   };
-  for (const auto& r : rows) EXPECT_EQ(RandomBelow(r.word, r.n), r.expected) << std::hex << r.word << " n " << std::dec << r.n;
+  for (const auto& r : rows)
+    EXPECT_EQ(RandomBelow(r.word, r.n), r.expected) << std::hex << r.word << " n " << std::dec << r.n;
 }
 
 TEST(RandomBelow, SixteenResultsOfSixtyTakeOneWordMore) {

@@ -140,8 +140,7 @@ TEST_P(PasswordStatistics, LengthsAndCharactersAreUniform) {
       << "characters of item " << item.index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, PasswordStatistics,
-                         ::testing::Values(Item{0, 6, 8}, Item{1, 8, 15}, Item{2, 16, 24}),
+INSTANTIATE_TEST_SUITE_P(Items, PasswordStatistics, ::testing::Values(Item{0, 6, 8}, Item{1, 8, 15}, Item{2, 16, 24}),
                          [](const auto& case_info) { return "Item" + std::to_string(case_info.param.index); });
 
 TEST(ChiSquareBound, CriticalValuesMatchTheTable) {

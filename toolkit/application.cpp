@@ -48,8 +48,7 @@ void HandleUncaughtException() {
 std::string FormatErrorText(const std::string& message) {
   std::string text = message;
   if (!text.empty() && text.back() != '.') text += '.';
-  return text + "\r\r" + "Press OK to ignore and risk data corruption." + "\r" +
-         "Press Cancel to kill the program.";
+  return text + "\r\r" + "Press OK to ignore and risk data corruption." + "\r" + "Press Cancel to kill the program.";
 }
 
 std::string TitleFromProgramFile(const std::string& path) {

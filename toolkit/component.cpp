@@ -23,8 +23,8 @@ void TComponent::SetProperty(std::string_view name, const TPropValue&) { Unknown
 void TComponent::SetEvent(std::string_view name, TNotifyEvent) { UnknownProperty(name); }
 
 void TComponent::UnknownProperty(std::string_view name) const {
-  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Unknown property: \"" +
-                   std::string(name) + "\"");
+  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Unknown property: \"" + std::string(name) +
+                   "\"");
 }
 
 void TComponent::BadValue(std::string_view name) const {
@@ -32,14 +32,11 @@ void TComponent::BadValue(std::string_view name) const {
 }
 
 void TComponent::FieldClassMismatch(std::string_view name) {
-  throw EReadError("Invalid form definition: \"" + std::string(name) +
-                   "\" does not match the class of its field");
+  throw EReadError("Invalid form definition: \"" + std::string(name) + "\" does not match the class of its field");
 }
 
-std::int64_t TComponent::IntegerOf(const TComponent& self, std::string_view name,
-                                   const TPropValue& value) {
-  if (value.kind != TPropValue::Kind::Integer || value.integer < INT32_MIN ||
-      value.integer > INT32_MAX)
+std::int64_t TComponent::IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value) {
+  if (value.kind != TPropValue::Kind::Integer || value.integer < INT32_MIN || value.integer > INT32_MAX)
     self.BadValue(name);
   return value.integer;
 }
@@ -51,14 +48,12 @@ int TComponent::IntegerIn(const TComponent& self, std::string_view name, const T
   return static_cast<int>(v);
 }
 
-const std::string& TComponent::TextOf(const TComponent& self, std::string_view name,
-                                      const TPropValue& value) {
+const std::string& TComponent::TextOf(const TComponent& self, std::string_view name, const TPropValue& value) {
   if (value.kind != TPropValue::Kind::String) self.BadValue(name);
   return value.text;
 }
 
-const std::string& TComponent::IdentOf(const TComponent& self, std::string_view name,
-                                       const TPropValue& value) {
+const std::string& TComponent::IdentOf(const TComponent& self, std::string_view name, const TPropValue& value) {
   if (value.kind != TPropValue::Kind::Ident) self.BadValue(name);
   return value.text;
 }

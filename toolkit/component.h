@@ -27,9 +27,9 @@ struct TPropValue {
   Kind kind = Kind::Nil;
   std::int64_t integer = 0;
   bool boolean = false;
-  std::string text;                 // String and Ident
-  std::vector<std::string> names;   // Set
-  std::vector<TPropValue> items;    // List
+  std::string text;                // String and Ident
+  std::vector<std::string> names;  // Set
+  std::vector<TPropValue> items;   // List
 };
 
 /// A component: named, and owned by another component that frees it.
@@ -59,9 +59,7 @@ class TComponent : public TObject {
   /// Points the published field named `name` at `component` (the stored definition binds each
   /// created control to the field that bears its name). False when there is no such field;
   /// EReadError when the field is of another class.
-  virtual bool BindField(std::string_view name, TComponent* component) {
-    return (void)name, (void)component, false;
-  }
+  virtual bool BindField(std::string_view name, TComponent* component) { return (void)name, (void)component, false; }
   /// The published handler of this class named `name`, bound to this object; empty if none.
   virtual TNotifyEvent MethodAddress(std::string_view name) { return (void)name, TNotifyEvent{}; }
 
@@ -70,8 +68,7 @@ class TComponent : public TObject {
   [[noreturn]] void BadValue(std::string_view name) const;
   static std::int64_t IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value);
   /// An integer value in [lowest, highest], else EReadError.
-  static int IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest,
-                       int highest);
+  static int IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest, int highest);
   static const std::string& TextOf(const TComponent& self, std::string_view name, const TPropValue& value);
   static const std::string& IdentOf(const TComponent& self, std::string_view name, const TPropValue& value);
   /// Binds `field` to `component` if the class fits; for BindField overrides.

@@ -70,8 +70,7 @@ std::vector<TWinControl*> TForm::TabStops() const {
   std::vector<TWinControl*> stops;
   for (int i = 0; i < ControlCount(); ++i) {
     auto* control = dynamic_cast<TWinControl*>(Controls(i));
-    if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible())
-      stops.push_back(control);
+    if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible()) stops.push_back(control);
   }
   std::stable_sort(stops.begin(), stops.end(),
                    [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
@@ -112,9 +111,12 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
   if (name == "BorderStyle") {
     const auto& ident = IdentOf(*this, name, value);
     static constexpr std::pair<std::string_view, TBorderStyle> kStyles[] = {
-        {"bsNone", TBorderStyle::bsNone},         {"bsSingle", TBorderStyle::bsSingle},
-        {"bsSizeable", TBorderStyle::bsSizeable}, {"bsDialog", TBorderStyle::bsDialog},
-        {"bsToolWindow", TBorderStyle::bsToolWindow}, {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}};
+        {"bsNone", TBorderStyle::bsNone},
+        {"bsSingle", TBorderStyle::bsSingle},
+        {"bsSizeable", TBorderStyle::bsSizeable},
+        {"bsDialog", TBorderStyle::bsDialog},
+        {"bsToolWindow", TBorderStyle::bsToolWindow},
+        {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}};
     for (const auto& [n, style] : kStyles)
       if (ident == n) return void(border_style_ = style);
     BadValue(name);

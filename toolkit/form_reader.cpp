@@ -125,8 +125,7 @@ class StreamReader {
         break;
       case vaSet:
         v.kind = TPropValue::Kind::Set;
-        for (std::string name = ShortString(); !name.empty(); name = ShortString())
-          v.names.push_back(std::move(name));
+        for (std::string name = ShortString(); !name.empty(); name = ShortString()) v.names.push_back(std::move(name));
         break;
       case vaList:
         v.kind = TPropValue::Kind::List;
@@ -181,8 +180,8 @@ void ApplyProperties(TWinControl& root, TComponent& target, const TStreamObject&
     if (IsEventName(name) && value.kind == TPropValue::Kind::Ident) {
       TNotifyEvent handler = root.MethodAddress(value.text);
       if (!handler)
-        throw EReadError("Error reading " + object.Name + "." + name + ": method \"" + value.text +
-                         "\" not found in " + std::string(root.ClassName()));
+        throw EReadError("Error reading " + object.Name + "." + name + ": method \"" + value.text + "\" not found in " +
+                         std::string(root.ClassName()));
       target.SetEvent(name, std::move(handler));
     } else {
       target.SetProperty(name, value);
@@ -206,8 +205,7 @@ void LoadChildren(TWinControl& root, TWinControl& parent, const TStreamObject& o
     ApplyProperties(root, *child, child_def);
     if (!child_def.Children.empty()) {
       auto* container = dynamic_cast<TWinControl*>(child);
-      if (container == nullptr)
-        throw EReadError("\"" + child_def.Name + "\" cannot hold other controls");
+      if (container == nullptr) throw EReadError("\"" + child_def.Name + "\" cannot hold other controls");
       LoadChildren(root, *container, child_def);
     }
   }
@@ -225,8 +223,8 @@ TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes
 void LoadComponentTree(TWinControl& root, const TStreamObject& tree) {
   RegisterStockControls();
   if (!SameText(tree.ClassName, root.ClassName()))
-    throw EReadError("Invalid form definition: stored class \"" + tree.ClassName +
-                     "\" does not match \"" + std::string(root.ClassName()) + "\"");
+    throw EReadError("Invalid form definition: stored class \"" + tree.ClassName + "\" does not match \"" +
+                     std::string(root.ClassName()) + "\"");
   root.SetName(tree.Name);
   ApplyProperties(root, root, tree);
   LoadChildren(root, root, tree);

@@ -79,9 +79,7 @@ class TextEncoder {
 
  private:
   static constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-  static constexpr bool IsIdentStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  }
+  static constexpr bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
   static constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
   static constexpr bool SameWord(std::string_view a, std::string_view b) {

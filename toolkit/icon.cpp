@@ -66,8 +66,8 @@ void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
   CheckPngChunks(data, index);
   int w = 0, h = 0, channels = 0;
   const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w,
-                            &h, &channels, 4),
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h,
+                            &channels, 4),
       stbi_image_free);
   if (!rgba || w <= 0 || h <= 0) Fail(ImageName(index) + " is a PNG that cannot be decoded");
   image.Width = w;
@@ -87,8 +87,7 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   const auto height = static_cast<std::int32_t>(U32(data, 8));
   const std::uint32_t planes = U16(data, 12), bits = U16(data, 14);
   const std::uint32_t compression = U32(data, 16), colours_used = U32(data, 32);
-  if (header_size < 40 || header_size > data.size())
-    Fail(ImageName(index) + " has a bad bitmap header size");
+  if (header_size < 40 || header_size > data.size()) Fail(ImageName(index) + " has a bad bitmap header size");
   // Icons stop at 256 pixels; the generous bound keeps the size arithmetic small.
   if (width <= 0 || width > 4096 || static_cast<std::int64_t>(height) != 2 * static_cast<std::int64_t>(width))
     Fail(ImageName(index) + " has a bad bitmap size");
@@ -105,8 +104,8 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   const std::uint64_t colour_stride = (s * bits + 31) / 32 * 4, mask_stride = (s + 31) / 32 * 4;
   const std::uint64_t needed = header_size + palette + (colour_stride + mask_stride) * s;
   if (needed > data.size())
-    Fail(ImageName(index) + " is too short for a " + std::to_string(width) + "x" +
-         std::to_string(width) + " bitmap of " + std::to_string(bits) + " bits");
+    Fail(ImageName(index) + " is too short for a " + std::to_string(width) + "x" + std::to_string(width) +
+         " bitmap of " + std::to_string(bits) + " bits");
   image.Width = width;
   image.Height = width;
   image.IsPng = false;
@@ -151,8 +150,7 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   for (std::size_t y = 0; y < side; ++y)
     for (std::size_t x = 0; x < side; ++x) {
       const std::size_t row = side - 1 - y;
-      const bool transparent =
-          (static_cast<std::uint8_t>(data[mask + row * mask_row + x / 8]) >> (7 - x % 8) & 1) != 0;
+      const bool transparent = (static_cast<std::uint8_t>(data[mask + row * mask_row + x / 8]) >> (7 - x % 8) & 1) != 0;
       std::uint32_t& pixel = image.Pixels[y * side + x];
       pixel = transparent ? 0 : (pixel & 0xFFFFFFu) | 0xFF000000u;
     }
@@ -184,8 +182,9 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     if (offset < directory_end && size > 0) Fail(ImageName(i) + " lies inside the directory");
     extents.push_back({offset, offset + size, i});
   }
-  std::sort(extents.begin(), extents.end(),
-            [](const Extent& a, const Extent& b) { return a.begin != b.begin ? a.begin < b.begin : a.index < b.index; });
+  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.index < b.index;
+  });
   for (std::size_t k = 1; k < extents.size(); ++k)
     if (extents[k].begin < extents[k - 1].end)
       Fail(ImageName(std::max(extents[k].index, extents[k - 1].index)) + " shares its data with " +
@@ -201,10 +200,8 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     if (offset + size > d.size()) Fail(ImageName(i) + " lies past the end of the file");
     TIconImage image;
     const std::string_view data = d.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
-    if (data.substr(0, kPngSignature.size()) == kPngSignature)
-      ReadPng(data, i, image);
-    else
-      ReadBmp(data, i, image);
+    if (data.substr(0, kPngSignature.size()) == kPngSignature) ReadPng(data, i, image);
+    else ReadBmp(data, i, image);
     // The directory's byte 0 stands for 256 or more.
     auto agrees = [](int dir, int actual) { return dir == actual || (dir == 256 && actual > 256); };
     if (!agrees(dir_width, image.Width) || !agrees(dir_height, image.Height))
@@ -234,8 +231,7 @@ int TIcon::BestFit(int size) const {
     const int side = std::max(images_[i].Width, images_[i].Height);
     if (side >= size && (best < 0 || side < std::max(images_[best].Width, images_[best].Height)))
       best = static_cast<int>(i);
-    if (largest < 0 || side > std::max(images_[largest].Width, images_[largest].Height))
-      largest = static_cast<int>(i);
+    if (largest < 0 || side > std::max(images_[largest].Width, images_[largest].Height)) largest = static_cast<int>(i);
   }
   return best >= 0 ? best : largest;
 }

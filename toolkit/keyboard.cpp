@@ -9,8 +9,7 @@ int Wrap(int index, int count, int step) {
   return ((index + step) % count + count) % count;
 }
 
-Action Decide(Role role, const void* control, TKey key, TShiftState shift, bool down,
-              EnterState& enter) {
+Action Decide(Role role, const void* control, TKey key, TShiftState shift, bool down, EnterState& enter) {
   switch (key) {
     case TKey::Tab:
       // Ctrl+Tab and Alt+Tab are not ours; Tab and Shift+Tab move on the key going down.

@@ -36,8 +36,7 @@ struct EnterState {
 };
 
 /// Decides what `key` going down (`down`) or up does on a stop of `role` identified by `control`.
-Action Decide(Role role, const void* control, TKey key, TShiftState shift, bool down,
-              EnterState& enter);
+Action Decide(Role role, const void* control, TKey key, TShiftState shift, bool down, EnterState& enter);
 
 /// `index` moved by `step` (+1 or -1) among `count` places, wrapping at both ends.
 int Wrap(int index, int count, int step);

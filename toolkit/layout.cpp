@@ -37,8 +37,12 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
                      [&](std::size_t a, std::size_t b) { return key(items[a]) < key(items[b]); });
     return order;
   };
-  auto height_of = [&](std::size_t i) { return std::clamp<Wide>(items[i].size.Height, 0, std::max<Wide>(free.height, 0)); };
-  auto width_of = [&](std::size_t i) { return std::clamp<Wide>(items[i].size.Width, 0, std::max<Wide>(free.width, 0)); };
+  auto height_of = [&](std::size_t i) {
+    return std::clamp<Wide>(items[i].size.Height, 0, std::max<Wide>(free.height, 0));
+  };
+  auto width_of = [&](std::size_t i) {
+    return std::clamp<Wide>(items[i].size.Width, 0, std::max<Wide>(free.width, 0));
+  };
 
   for (std::size_t i : indices_of(Align::Top, [](const DockItem& d) { return Wide{d.bounds.Top}; })) {
     const Wide h = height_of(i);
@@ -47,7 +51,8 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
     free.height -= h;
   }
   // Largest bottom edge first: the control lowest in the definition sits lowest.
-  for (std::size_t i : indices_of(Align::Bottom, [](const DockItem& d) { return -(Wide{d.bounds.Top} + d.bounds.Height); })) {
+  for (std::size_t i :
+       indices_of(Align::Bottom, [](const DockItem& d) { return -(Wide{d.bounds.Top} + d.bounds.Height); })) {
     const Wide h = height_of(i);
     result[i] = Box{free.left, free.top + free.height - h, free.width, h}.Rect();
     free.height -= h;
@@ -58,7 +63,8 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
     free.left += w;
     free.width -= w;
   }
-  for (std::size_t i : indices_of(Align::Right, [](const DockItem& d) { return -(Wide{d.bounds.Left} + d.bounds.Width); })) {
+  for (std::size_t i :
+       indices_of(Align::Right, [](const DockItem& d) { return -(Wide{d.bounds.Left} + d.bounds.Width); })) {
     const Wide w = width_of(i);
     result[i] = Box{free.left + free.width - w, free.top, w, free.height}.Rect();
     free.width -= w;
@@ -72,8 +78,7 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
   return result;
 }
 
-std::vector<TRect> SpreadRows(const TRect& inner, int side, int edge,
-                              const std::vector<TSize>& natural) {
+std::vector<TRect> SpreadRows(const TRect& inner, int side, int edge, const std::vector<TSize>& natural) {
   const Wide rows = static_cast<Wide>(natural.size());
   std::vector<TRect> result;
   if (rows == 0) return result;

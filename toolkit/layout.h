@@ -27,7 +27,6 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
 /// height is handed out from the top, each row taking ceil(spare / rows) or what is left; too
 /// little height shrinks the rows in proportion to their natural heights. Each item keeps its
 /// natural size (cut to its cell), sits at the left and is centred vertically in its row.
-std::vector<TRect> SpreadRows(const TRect& inner, int side, int edge,
-                              const std::vector<TSize>& natural);
+std::vector<TRect> SpreadRows(const TRect& inner, int side, int edge, const std::vector<TSize>& natural);
 
 }  // namespace layout

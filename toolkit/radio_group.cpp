@@ -34,7 +34,8 @@ void TRadioGroup::AlignControls() {
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) natural.push_back(Handle()->ItemPreferredSize(i));
   const auto cells = layout::SpreadRows(Handle()->ClientRect(), child_sizing_.LeftRightSpacing,
                                         child_sizing_.TopBottomSpacing, natural);
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i) Handle()->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+    Handle()->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
 }
 
 void TRadioGroup::Loaded() {

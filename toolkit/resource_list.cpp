@@ -3,8 +3,7 @@
 
 #include "toolkit/text_utils.h"
 
-void TLResourceList::Add(std::string_view name, std::string_view value_type,
-                         std::span<const std::string_view> values) {
+void TLResourceList::Add(std::string_view name, std::string_view value_type, std::span<const std::string_view> values) {
   if (values.empty()) return;
   TLResource entry;
   entry.Name = name;

@@ -20,10 +20,8 @@ class TLResourceList {
  public:
   /// Appends one entry whose value is the pieces joined in order with nothing between them.
   /// The type is stored in upper case. With no pieces, nothing is added.
-  void Add(std::string_view name, std::string_view value_type,
-           std::span<const std::string_view> values);
-  void Add(std::string_view name, std::string_view value_type,
-           std::initializer_list<std::string_view> values) {
+  void Add(std::string_view name, std::string_view value_type, std::span<const std::string_view> values);
+  void Add(std::string_view name, std::string_view value_type, std::initializer_list<std::string_view> values) {
     Add(name, value_type, std::span<const std::string_view>(values.begin(), values.size()));
   }
 

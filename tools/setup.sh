@@ -20,7 +20,9 @@ if [ "${1:-}" = "--test" ]; then
              # symbolizer that puts file and line into a finding's stack.
              clang-14 libclang-rt-14-dev llvm-14
              # The Debian package's checks: its desktop entry, metainfo, manual page and itself.
-             desktop-file-utils appstream man-db lintian)
+             desktop-file-utils appstream man-db lintian
+             # The format check of the sources.
+             clang-format-14)
 fi
 
 missing=()

@@ -14,6 +14,9 @@ bash tools/setup.sh --test
 
 step() { echo; echo "=== $* ($(date +%T))"; }
 
+step "The sources follow .clang-format"
+bash tools/format.sh --check
+
 step "Windows builds"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32

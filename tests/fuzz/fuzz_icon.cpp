@@ -14,12 +14,12 @@ namespace {
 
 // A 1x1 bitmap icon image of 32 bits: the icon every input starts from.
 constexpr std::string_view kStartIcon(
-    "\0\0\1\0\1\0"                                                      // header: one image
-    "\1\1\0\0\1\0\x20\0\x30\0\0\0\x16\0\0\0"                            // 1x1, 48 bytes at 22
-    "\x28\0\0\0\1\0\0\0\2\0\0\0\1\0\x20\0\0\0\0\0\0\0\0\0"              // BITMAPINFOHEADER
+    "\0\0\1\0\1\0"                                          // header: one image
+    "\1\1\0\0\1\0\x20\0\x30\0\0\0\x16\0\0\0"                // 1x1, 48 bytes at 22
+    "\x28\0\0\0\1\0\0\0\2\0\0\0\1\0\x20\0\0\0\0\0\0\0\0\0"  // BITMAPINFOHEADER
     "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-    "\x11\x22\x33\x44"                                                  // the pixel, with alpha
-    "\0\0\0\0",                                                         // its mask row
+    "\x11\x22\x33\x44"  // the pixel, with alpha
+    "\0\0\0\0",         // its mask row
     22 + 48);
 
 bool SameImages(const TIcon& a, const TIcon& b) {
@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Check(!icon.Empty(), "a file that loads gave no image");
   for (const TIconImage& image : icon.Images())
-    fuzz::Check(image.Width > 0 && image.Height > 0 &&
-                    image.Pixels.size() == static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height),
-                "an image's pixels do not fill its size");
+    fuzz::Check(
+        image.Width > 0 && image.Height > 0 &&
+            image.Pixels.size() == static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height),
+        "an image's pixels do not fill its size");
   const int best = icon.BestFit(32);
   fuzz::Check(best >= 0 && static_cast<std::size_t>(best) < icon.Images().size(), "BestFit chose no image");
   try {

@@ -88,10 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       else name = in.Text();
       const TLResource* found = list.Find(name);
       const Entry* expected = ModelFind(model, name);
-      fuzz::Check((found == nullptr) == (expected == nullptr), "Find and the model disagree on whether the name is there");
+      fuzz::Check((found == nullptr) == (expected == nullptr),
+                  "Find and the model disagree on whether the name is there");
       if (found != nullptr)
-        fuzz::Check(found->Name == expected->name && found->ValueType == expected->type && found->Value == expected->value,
-                    "Find returned another entry, or another name, type or value, than the model's first of that name");
+        fuzz::Check(
+            found->Name == expected->name && found->ValueType == expected->type && found->Value == expected->value,
+            "Find returned another entry, or another name, type or value, than the model's first of that name");
     }
   }
   return 0;

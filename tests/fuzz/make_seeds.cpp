@@ -65,8 +65,8 @@ std::string Png(int side) {
   auto chunk = [](const std::string& type, const std::string& data) {
     return Be32(static_cast<std::uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
   };
-  const std::string header = Be32(static_cast<std::uint32_t>(side)) + Be32(static_cast<std::uint32_t>(side)) +
-                             "\x08\x06\x00\x00\x00"s;
+  const std::string header =
+      Be32(static_cast<std::uint32_t>(side)) + Be32(static_cast<std::uint32_t>(side)) + "\x08\x06\x00\x00\x00"s;
   return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
 }
 
@@ -78,7 +78,8 @@ std::string Bmp(int side, int bits) {
                   Le32(0) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
   if (bits <= 8)
     for (std::uint32_t i = 0; i < (1u << bits); ++i) d += Le32(0x010203u * i);
-  const std::uint32_t colour_stride = (s * static_cast<std::uint32_t>(bits) + 31) / 32 * 4, mask_stride = (s + 31) / 32 * 4;
+  const std::uint32_t colour_stride = (s * static_cast<std::uint32_t>(bits) + 31) / 32 * 4,
+                      mask_stride = (s + 31) / 32 * 4;
   for (std::uint32_t y = 0; y < s; ++y)
     for (std::uint32_t i = 0; i < colour_stride; ++i) d += static_cast<char>(y * 7 + i * 13);
   for (std::uint32_t y = 0; y < s; ++y)
@@ -111,7 +112,8 @@ std::string IcoSharingOneImage(std::uint32_t count) {
   const std::string image = Bmp(16, 1);
   std::string file = Le16(0) + Le16(1) + Le16(count);
   for (std::uint32_t i = 0; i < count; ++i)
-    file += "\x10\x10\x00\x00"s + Le16(1) + Le16(1) + Le32(static_cast<std::uint32_t>(image.size())) + Le32(6 + 16 * count);
+    file +=
+        "\x10\x10\x00\x00"s + Le16(1) + Le16(1) + Le32(static_cast<std::uint32_t>(image.size())) + Le32(6 + 16 * count);
   return file + image;
 }
 
@@ -174,26 +176,39 @@ void FormSeeds(const fs::path& root) {
     // Bytes an encoder could not write: a value of each remaining type, and a prefix of flags
     // with a child position.
     Write(target, "other_value_types",
-          "TPF0\x06TForm1\x05" "Form1"
-          "\x07" "Caption\x12\x02\x00\x00\x00\x16\x04x\x00"        // UTF-16 text
-          "\x04" "Hint\x15\x01\x00\x00\x00\x00\xd8"                // UTF-16, a lone surrogate
-          "\x03Tag\x14\x03\x00\x00\x00" "abc"                      // UTF-8 text
-          "\x04Left\x13\x05\x00\x00\x00\x00\x00\x00\x00"           // 64-bit integer
-          "\x03Top\x03\x10\x00"                                    // 16-bit integer
+          "TPF0\x06TForm1\x05"
+          "Form1"
+          "\x07"
+          "Caption\x12\x02\x00\x00\x00\x16\x04x\x00"  // UTF-16 text
+          "\x04"
+          "Hint\x15\x01\x00\x00\x00\x00\xd8"  // UTF-16, a lone surrogate
+          "\x03Tag\x14\x03\x00\x00\x00"
+          "abc"                                           // UTF-8 text
+          "\x04Left\x13\x05\x00\x00\x00\x00\x00\x00\x00"  // 64-bit integer
+          "\x03Top\x03\x10\x00"                           // 16-bit integer
           "\x00"
-          "\xf2\x02\x03\x06TLabel\x01L\x00\x00"                   // prefix: child position 3
+          "\xf2\x02\x03\x06TLabel\x01L\x00\x00"  // prefix: child position 3
           "\x00"s);
     // Once freed a native control twice: the form holding a button holding an edit field.
     Write(target, "button_holding_edit",
-          "TPF0\x06TForm1\x05" "Form1\x00\x07TButton\x01" "B\x00\x05TEdit\x01" "E\x00\x00\x00\x00"s);
+          "TPF0\x06TForm1\x05"
+          "Form1\x00\x07TButton\x01"
+          "B\x00\x05TEdit\x01"
+          "E\x00\x00\x00\x00"s);
     // Once read wrongly: what an encoder that allowed a class name of 240 bytes wrote.
-    Write(target, "class_name_240", "TPF0\xf0"s + std::string(240, 'T') + "\x01" "F\x00\x00"s);
+    Write(target, "class_name_240",
+          "TPF0\xf0"s + std::string(240, 'T') +
+              "\x01"
+              "F\x00\x00"s);
     // Objects and lists one level deeper than the reader takes.
     std::string deep = "TPF0";
     for (int i = 0; i <= 65; ++i) deep += "\x02TO\x01O\x00"s;
     for (int i = 0; i <= 65; ++i) deep += '\0';
     Write(target, "objects_65_deep", deep);
-    Write(target, "lists_65_deep", "TPF0\x02TO\x01O\x01" "A"s + std::string(65, '\x01') + std::string(65, '\0') + "\x00\x00"s);
+    Write(target, "lists_65_deep",
+          "TPF0\x02TO\x01O\x01"
+          "A"s +
+              std::string(65, '\x01') + std::string(65, '\0') + "\x00\x00"s);
   }
   Write("fuzz_form_load", "huge_position", formstream::EncodeText(huge_position));
 
@@ -203,7 +218,8 @@ void FormSeeds(const fs::path& root) {
   Write("fuzz_form_text", "huge_spacing", huge_spacing);
   Write("fuzz_form_text", "objects_64_deep", Nested(64));
   Write("fuzz_form_text", "objects_65_deep", Nested(65));  // refused now
-  Write("fuzz_form_text", "lists_64_deep", "object O: TO\n  A = " + std::string(64, '(') + std::string(64, ')') + "\nend\n");
+  Write("fuzz_form_text", "lists_64_deep",
+        "object O: TO\n  A = " + std::string(64, '(') + std::string(64, ')') + "\nend\n");
   Write("fuzz_form_text", "class_name_239", "object F: " + std::string(239, 'T') + "\nend\n");
   Write("fuzz_form_text", "class_name_240", "object F: " + std::string(240, 'T') + "\nend\n");  // refused now
 }
@@ -239,8 +255,8 @@ void ResourceListSeeds() {
         add_icon + add_form + add_nothing + add_again + "\x03"s + text("mainicon") + "\x03"s + text("Empty") +
             "\x01\x00\x55"s + "\x01\x01\xaa"s);
   Write("fuzz_resource_list", "non_ascii_names",
-        "\x02"s + text("\xc3\x89t\xc3\xa9") + text("t") + text("v") + "\x03"s + text("\xc3\xa9T\xc3\x89") +
-            "\x03"s + text("\xc3\x89T\xc3\xa9"));
+        "\x02"s + text("\xc3\x89t\xc3\xa9") + text("t") + text("v") + "\x03"s + text("\xc3\xa9T\xc3\x89") + "\x03"s +
+            text("\xc3\x89T\xc3\xa9"));
 }
 
 }  // namespace

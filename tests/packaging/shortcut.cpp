@@ -29,8 +29,7 @@ int wmain(int argc, wchar_t** argv) {
       if (SUCCEEDED(file->Load(argv[1], STGM_READ)) &&
           SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
           SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &icon_index))) {
-        std::printf("%s\n%s,%d\n", wintest::Utf8(target).c_str(), wintest::Utf8(icon).c_str(),
-                    icon_index);
+        std::printf("%s\n%s,%d\n", wintest::Utf8(target).c_str(), wintest::Utf8(icon).c_str(), icon_index);
         result = 0;
       }
       file->Release();

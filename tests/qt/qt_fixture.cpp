@@ -77,7 +77,8 @@ namespace {
 // be the one serving it. The exit code and what xclip printed.
 std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {}) {
   QProcess xclip;
-  xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+  xclip.start(QStringLiteral("xclip"),
+              QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
   if (!input.isNull()) {
     xclip.write(input);
     xclip.closeWriteChannel();
@@ -90,14 +91,22 @@ std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray&
 
 Qt::Key QtKey(Key key, Modifiers modifiers) {
   switch (key) {
-    case Key::Tab: return modifiers.shift ? Qt::Key_Backtab : Qt::Key_Tab;  // as Qt reports Shift+Tab
-    case Key::Enter: return Qt::Key_Return;
-    case Key::Escape: return Qt::Key_Escape;
-    case Key::Space: return Qt::Key_Space;
-    case Key::Left: return Qt::Key_Left;
-    case Key::Right: return Qt::Key_Right;
-    case Key::Up: return Qt::Key_Up;
-    case Key::Down: return Qt::Key_Down;
+    case Key::Tab:
+      return modifiers.shift ? Qt::Key_Backtab : Qt::Key_Tab;  // as Qt reports Shift+Tab
+    case Key::Enter:
+      return Qt::Key_Return;
+    case Key::Escape:
+      return Qt::Key_Escape;
+    case Key::Space:
+      return Qt::Key_Space;
+    case Key::Left:
+      return Qt::Key_Left;
+    case Key::Right:
+      return Qt::Key_Right;
+    case Key::Up:
+      return Qt::Key_Up;
+    case Key::Down:
+      return Qt::Key_Down;
   }
   return Qt::Key_unknown;
 }
@@ -196,14 +205,18 @@ class QtWindowDriver : public WindowDriver {
 
   static QWidget* Widget(Stop stop) {
     switch (stop) {
-      case Stop::Field: return QtWidget(*Form1->Edit1);
-      case Stop::Button: return QtWidget(*Form1->Button1);
-      case Stop::Box: return QtWidget(*Form1->CheckBox1);
+      case Stop::Field:
+        return QtWidget(*Form1->Edit1);
+      case Stop::Button:
+        return QtWidget(*Form1->Button1);
+      case Stop::Box:
+        return QtWidget(*Form1->CheckBox1);
       case Stop::Item0:
       case Stop::Item1:
       case Stop::Item2:
         return QtRadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0));
-      case Stop::Elsewhere: break;
+      case Stop::Elsewhere:
+        break;
     }
     return nullptr;
   }

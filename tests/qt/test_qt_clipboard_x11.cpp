@@ -12,7 +12,8 @@ namespace {
 // Runs xclip while this program's loop keeps running, since this program serves the clipboard.
 QString Xclip(const QStringList& arguments, const QByteArray& input = {}) {
   QProcess xclip;
-  xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+  xclip.start(QStringLiteral("xclip"),
+              QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
   if (!input.isNull()) {
     xclip.write(input);
     xclip.closeWriteChannel();

@@ -118,8 +118,7 @@ class FormCreationTest : public ::testing::Test {
     static const std::string definition = formstream::EncodeText(
         "object CreateFails: TCreateFails\n OnCreate = FormCreate\n"
         " object Field: TEdit\n  Text = 'built'\n end\nend");
-    if (ResourceList().Find("TCreateFails") == nullptr)
-      ResourceList().Add("TCreateFails", "FORMDATA", {definition});
+    if (ResourceList().Find("TCreateFails") == nullptr) ResourceList().Add("TCreateFails", "FORMDATA", {definition});
   }
 };
 

@@ -58,8 +58,8 @@ TEST_F(FocusIndicatorTest, TheStopReachedByTheKeyboardAndOnlyItShowsTheIndicator
       for (int f = 0; f < count; ++f) {
         if (f == s) continue;
         const auto& elsewhere = shown[static_cast<std::size_t>(f)][static_cast<std::size_t>(s)];
-        EXPECT_TRUE(focused != elsewhere) << kStopNames[s] << " looks the same with the focus on it as on "
-                                      << kStopNames[f];
+        EXPECT_TRUE(focused != elsewhere)
+            << kStopNames[s] << " looks the same with the focus on it as on " << kStopNames[f];
         // The field's caret blinks while it has the focus; every other rendering is still.
         const int other = f == 0 ? 1 : 0;
         if (other != s && other != f) {
@@ -113,8 +113,11 @@ TEST_F(FocusIndicatorTest, EnteringTheFieldByTheKeyboardSelectsNothing) {
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
   };
   const Entry entries[] = {
-      {"Tab round from the field back to it", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
-                                               {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier}}},
+      {"Tab round from the field back to it",
+       {{Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier}}},
       {"Shift+Tab back from the button", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::ShiftModifier}}},
   };
   for (const Entry& entry : entries) {

@@ -85,9 +85,9 @@ Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<
       auto count = [&](const std::vector<unsigned char>& needle) {
         int n = 0;
         const auto first = static_cast<unsigned char>(needle[0] ^ kMask);
-        for (const unsigned char* p = chunk.data(); (p = static_cast<const unsigned char*>(std::memchr(
-                                                        p, first, starts - static_cast<std::size_t>(p - chunk.data())))) !=
-                                                    nullptr;
+        for (const unsigned char* p = chunk.data();
+             (p = static_cast<const unsigned char*>(
+                  std::memchr(p, first, starts - static_cast<std::size_t>(p - chunk.data())))) != nullptr;
              ++p) {
           const auto i = static_cast<std::size_t>(p - chunk.data());
           if (i + needle.size() > size) break;
@@ -113,7 +113,8 @@ Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<
 bool StillHolds(const void* address, const std::vector<unsigned char>& needle) {
   std::vector<unsigned char> bytes(needle.size());
   const int mem = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-  const ssize_t got = pread(mem, bytes.data(), bytes.size(), static_cast<off_t>(reinterpret_cast<std::uintptr_t>(address)));
+  const ssize_t got =
+      pread(mem, bytes.data(), bytes.size(), static_cast<off_t>(reinterpret_cast<std::uintptr_t>(address)));
   close(mem);
   if (got != static_cast<ssize_t>(bytes.size())) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i)

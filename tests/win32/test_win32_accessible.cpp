@@ -29,8 +29,7 @@ TEST_F(AccessibleTest, ASecondProcessReadsEveryControlsNameAndRole) {
       {"item 2", [] { return Item(2); }, "от 16 до 24 символов", 0},
   };
   std::vector<std::wstring> arguments;
-  for (const Named& row : table)
-    arguments.push_back(std::to_wstring(reinterpret_cast<INT_PTR>(row.window())));
+  for (const Named& row : table) arguments.push_back(std::to_wstring(reinterpret_cast<INT_PTR>(row.window())));
   wintest::Process probe(wintest::WindowsPath(KVIRLIND_ACCESSIBLE_PROBE), arguments);
   // The probe's questions arrive here as messages: keep handling them until it is done.
   ASSERT_TRUE(wintest::WaitFor([&] { return WaitForSingleObject(probe.Handle(), 0) == WAIT_OBJECT_0; }, 60));

@@ -17,7 +17,8 @@ struct Row {
 
 const Row kRows[] = {
     {"ASCII", "Pa55word", L"Pa55word"},
-    {"Cyrillic", "\xD0\x9A\xD0\xB2\xD0\xB8\xD1\x80\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB4", L"\u041A\u0432\u0438\u0440\u043B\u0438\u043D\u0434"},
+    {"Cyrillic", "\xD0\x9A\xD0\xB2\xD0\xB8\xD1\x80\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB4",
+     L"\u041A\u0432\u0438\u0440\u043B\u0438\u043D\u0434"},
     {"outside the BMP", "a\xF0\x9F\x94\x91z", L"a\xD83D\xDD11z"},
     {"empty", "", L""},
 };
@@ -35,8 +36,15 @@ TEST(Win32Text, ConvertsBothWays) {
 }
 
 TEST(Win32Text, ReplacesWhatIsNotText) {
-  EXPECT_EQ(win32::Widen("a\xFF" "b"), L"a\xFFFD" L"b");               // a byte that begins nothing
-  EXPECT_EQ(win32::Narrow(L"a\xD83D" L"b", 3), "a\xEF\xBF\xBD" "b");  // an unpaired surrogate
+  EXPECT_EQ(win32::Widen("a\xFF"
+                         "b"),
+            L"a\xFFFD"
+            L"b");  // a byte that begins nothing
+  EXPECT_EQ(win32::Narrow(L"a\xD83D"
+                          L"b",
+                          3),
+            "a\xEF\xBF\xBD"
+            "b");  // an unpaired surrogate
   EXPECT_EQ(win32::Narrow(L"abc", 0), "");
 }
 

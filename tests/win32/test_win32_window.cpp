@@ -23,8 +23,8 @@ RECT NativeRect(HWND hwnd) {
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "native (" << native.left << "," << native.top << " "
                                        << native.right - native.left << "x" << native.bottom - native.top
-                                       << ") but layer (" << layer.Left << "," << layer.Top << " " << layer.Width
-                                       << "x" << layer.Height << ")";
+                                       << ") but layer (" << layer.Left << "," << layer.Top << " " << layer.Width << "x"
+                                       << layer.Height << ")";
 }
 
 // The height of one line of text in the control's own font, measured here.
@@ -68,7 +68,7 @@ TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(GetWindow(Native(*Form1), GW_OWNER), app);
   EXPECT_EQ(wintest::WindowText(app), "test_win32_window");  // this program's file name
-  EXPECT_TRUE(IsWindowVisible(app));                          // it carries the task-bar button
+  EXPECT_TRUE(IsWindowVisible(app));                         // it carries the task-bar button
   EXPECT_EQ(GetWindowLongPtrW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
   EXPECT_EQ(GetWindow(app, GW_OWNER), nullptr);
   EXPECT_NE(GetClassLongPtrW(app, GCLP_HICON), 0);
@@ -113,8 +113,14 @@ TEST_F(WindowTest, EveryControlUsesTheMessageFont) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-  const HWND controls[] = {Native(*Form1->Label1), Native(*Form1->Edit1),       Native(*Form1->Button1),
-                           Native(*Form1->CheckBox1), Native(*Form1->RadioGroup1), Item(0), Item(1), Item(2)};
+  const HWND controls[] = {Native(*Form1->Label1),
+                           Native(*Form1->Edit1),
+                           Native(*Form1->Button1),
+                           Native(*Form1->CheckBox1),
+                           Native(*Form1->RadioGroup1),
+                           Item(0),
+                           Item(1),
+                           Item(2)};
   for (HWND control : controls) {
     auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);

@@ -134,14 +134,22 @@ namespace {
 
 UINT VirtualKey(Key key) {
   switch (key) {
-    case Key::Tab: return VK_TAB;
-    case Key::Enter: return VK_RETURN;
-    case Key::Escape: return VK_ESCAPE;
-    case Key::Space: return VK_SPACE;
-    case Key::Left: return VK_LEFT;
-    case Key::Right: return VK_RIGHT;
-    case Key::Up: return VK_UP;
-    case Key::Down: return VK_DOWN;
+    case Key::Tab:
+      return VK_TAB;
+    case Key::Enter:
+      return VK_RETURN;
+    case Key::Escape:
+      return VK_ESCAPE;
+    case Key::Space:
+      return VK_SPACE;
+    case Key::Left:
+      return VK_LEFT;
+    case Key::Right:
+      return VK_RIGHT;
+    case Key::Up:
+      return VK_UP;
+    case Key::Down:
+      return VK_DOWN;
   }
   return 0;
 }
@@ -234,15 +242,19 @@ class Win32WindowDriver : public WindowDriver {
  private:
   static HWND Control(Stop stop) {
     switch (stop) {
-      case Stop::Field: return static_cast<HWND>(Win32Window(*Form1->Edit1));
-      case Stop::Button: return static_cast<HWND>(Win32Window(*Form1->Button1));
-      case Stop::Box: return static_cast<HWND>(Win32Window(*Form1->CheckBox1));
+      case Stop::Field:
+        return static_cast<HWND>(Win32Window(*Form1->Edit1));
+      case Stop::Button:
+        return static_cast<HWND>(Win32Window(*Form1->Button1));
+      case Stop::Box:
+        return static_cast<HWND>(Win32Window(*Form1->CheckBox1));
       case Stop::Item0:
       case Stop::Item1:
       case Stop::Item2:
         return static_cast<HWND>(
             Win32RadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
-      case Stop::Elsewhere: break;
+      case Stop::Elsewhere:
+        break;
     }
     return nullptr;
   }

@@ -57,10 +57,20 @@ TEST_F(WindowBehaviour, TabAndShiftTabWalkTheStopsAndWrap) {
   };
   const Row rows[] = {
       {"Tab from the field", 0, Stop::Field, {}, {Stop::Button, Stop::Box, Stop::Item0, Stop::Field, Stop::Button}},
-      {"Shift+Tab from the field", 0, Stop::Field, {.shift = true},
+      {"Shift+Tab from the field",
+       0,
+       Stop::Field,
+       {.shift = true},
        {Stop::Item0, Stop::Box, Stop::Button, Stop::Field, Stop::Item0}},
-      {"Tab through the chosen last item", 2, Stop::Box, {}, {Stop::Item2, Stop::Field, Stop::Button, Stop::Box, Stop::Item2}},
-      {"Shift+Tab through the chosen middle item", 1, Stop::Field, {.shift = true},
+      {"Tab through the chosen last item",
+       2,
+       Stop::Box,
+       {},
+       {Stop::Item2, Stop::Field, Stop::Button, Stop::Box, Stop::Item2}},
+      {"Shift+Tab through the chosen middle item",
+       1,
+       Stop::Field,
+       {.shift = true},
        {Stop::Item1, Stop::Box, Stop::Button, Stop::Field, Stop::Item1}},
   };
   for (const Row& row : rows) {
@@ -144,9 +154,15 @@ TEST_F(WindowBehaviour, ArrowsChooseInsideTheGroupAndWrap) {
     int to;
   };
   // From item 0, one after another.
-  const Row rows[] = {{Key::Down, "Down", 1},  {Key::Down, "Down", 2}, {Key::Down, "Down on the last", 0},
-                      {Key::Up, "Up on the first", 2}, {Key::Up, "Up", 1},    {Key::Right, "Right", 2},
-                      {Key::Right, "Right on the last", 0}, {Key::Left, "Left on the first", 2}, {Key::Left, "Left", 1}};
+  const Row rows[] = {{Key::Down, "Down", 1},
+                      {Key::Down, "Down", 2},
+                      {Key::Down, "Down on the last", 0},
+                      {Key::Up, "Up on the first", 2},
+                      {Key::Up, "Up", 1},
+                      {Key::Right, "Right", 2},
+                      {Key::Right, "Right on the last", 0},
+                      {Key::Left, "Left on the first", 2},
+                      {Key::Left, "Left", 1}};
   w().Focus(Stop::Item0);
   int from = 0;
   for (const Row& row : rows) {

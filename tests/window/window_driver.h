@@ -17,13 +17,20 @@ inline Stop ItemStop(int index) { return static_cast<Stop>(static_cast<int>(Stop
 
 inline std::string_view StopName(Stop stop) {
   switch (stop) {
-    case Stop::Field: return "field";
-    case Stop::Button: return "button";
-    case Stop::Box: return "copy box";
-    case Stop::Item0: return "item 0";
-    case Stop::Item1: return "item 1";
-    case Stop::Item2: return "item 2";
-    case Stop::Elsewhere: break;
+    case Stop::Field:
+      return "field";
+    case Stop::Button:
+      return "button";
+    case Stop::Box:
+      return "copy box";
+    case Stop::Item0:
+      return "item 0";
+    case Stop::Item1:
+      return "item 1";
+    case Stop::Item2:
+      return "item 2";
+    case Stop::Elsewhere:
+      break;
   }
   return "elsewhere";
 }

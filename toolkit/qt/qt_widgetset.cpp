@@ -60,7 +60,8 @@ std::string ToStdString(const QString& text) {
 // handed to Qt that may hold a password. While Qt still shares it, it is Qt's live data (the
 // shown text, the clipboard's offer) and is left alone.
 void WipeAndRelease(QString& text) {
-  if (text.isDetached() && !text.isEmpty()) WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+  if (text.isDetached() && !text.isEmpty())
+    WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
   text = QString();
 }
 
@@ -96,7 +97,8 @@ QImage ImageOf(const TIconImage& image) {
   QImage result(image.Width, image.Height, QImage::Format_ARGB32);
   const auto row = static_cast<std::size_t>(image.Width) * sizeof(std::uint32_t);
   for (int y = 0; y < image.Height; ++y)
-    std::memcpy(result.scanLine(y), image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width), row);
+    std::memcpy(result.scanLine(y),
+                image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width), row);
   return result;
 }
 
@@ -276,8 +278,8 @@ class FieldWidget : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override {
     setPalette(QPalette());
     const Qt::FocusReason reason = event->reason();
-    const bool selects = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                         reason == Qt::ShortcutFocusReason;
+    const bool selects =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     QFocusEvent plain(QEvent::FocusIn, selects ? Qt::OtherFocusReason : reason);
     QLineEdit::focusInEvent(selects ? &plain : event);
   }

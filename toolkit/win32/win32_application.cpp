@@ -125,9 +125,9 @@ class Win32WidgetSet : public TWidgetSet {
     // Zero-sized in the middle of the screen, like the classic application windows: only its
     // task-bar button is ever seen.
     process.app_window = CreateWindowExW(0, kApplicationClass, Widen(title).c_str(),
-                                   WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                   GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                                   nullptr, nullptr, process.instance, nullptr);
+                                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                         nullptr, nullptr, process.instance, nullptr);
     if (process.app_window == nullptr) throw EOSError("Could not create the application window");
   }
 
@@ -151,7 +151,7 @@ class Win32WidgetSet : public TWidgetSet {
   bool ErrorBox(const std::string& caption, const std::string& text) override {
     const ProcessState& process = Process();
     HWND owner = process.main_window != nullptr && IsWindowVisible(process.main_window) ? process.main_window
-                                                                                         : process.app_window;
+                                                                                        : process.app_window;
     const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
                                    MB_ICONERROR | MB_OKCANCEL | MB_DEFBUTTON1 | MB_TASKMODAL);
     return answer == IDOK;

@@ -89,7 +89,8 @@ void PlaceText(std::string_view utf8, DWORD platform_id) {
   if (platform_id == VER_PLATFORM_WIN32_WINDOWS) {
     // Windows 95/98/Me: CF_TEXT in the ANSI code page, the block exactly the converted length
     // with its zero byte.
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return;
     std::string ansi(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, ansi.data(), bytes, nullptr, nullptr);

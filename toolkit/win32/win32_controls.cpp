@@ -37,7 +37,8 @@ SIZE MeasureText(const std::wstring& text) {
   SIZE size{0, 0};
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) return size;
-  HGDIOBJ old = SelectObject(dc, Process().font != nullptr ? static_cast<HGDIOBJ>(Process().font) : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(
+      dc, Process().font != nullptr ? static_cast<HGDIOBJ>(Process().font) : GetStockObject(DEFAULT_GUI_FONT));
   const std::wstring sample = text.empty() ? std::wstring(L"Wg") : text;
   GetTextExtentPoint32W(dc, sample.c_str(), static_cast<int>(sample.size()), &size);
   if (text.empty()) size.cx = 0;
@@ -64,14 +65,22 @@ Binding* BindingOf(HWND hwnd) {
 
 std::optional<TKey> KeyOf(WPARAM vk) {
   switch (vk) {
-    case VK_TAB: return TKey::Tab;
-    case VK_RETURN: return TKey::Enter;
-    case VK_ESCAPE: return TKey::Escape;
-    case VK_LEFT: return TKey::Left;
-    case VK_RIGHT: return TKey::Right;
-    case VK_UP: return TKey::Up;
-    case VK_DOWN: return TKey::Down;
-    default: return std::nullopt;
+    case VK_TAB:
+      return TKey::Tab;
+    case VK_RETURN:
+      return TKey::Enter;
+    case VK_ESCAPE:
+      return TKey::Escape;
+    case VK_LEFT:
+      return TKey::Left;
+    case VK_RIGHT:
+      return TKey::Right;
+    case VK_UP:
+      return TKey::Up;
+    case VK_DOWN:
+      return TKey::Down;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -167,7 +176,8 @@ class NativeWindow {
   ~NativeWindow() { Reset(); }
 
   void Create(DWORD ex_style, const wchar_t* window_class, DWORD style, HWND parent, const Binding& binding) {
-    hwnd_ = CreateWindowExW(ex_style, window_class, L"", style, 0, 0, 0, 0, parent, nullptr, Process().instance, nullptr);
+    hwnd_ =
+        CreateWindowExW(ex_style, window_class, L"", style, 0, 0, 0, 0, parent, nullptr, Process().instance, nullptr);
     if (hwnd_ == nullptr)
       throw EOSError("Could not create a native " + Narrow(window_class, lstrlenW(window_class)) + " control");
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Process().font), FALSE);
@@ -198,7 +208,6 @@ class NativeWindow {
 
 class Win32Control : public NativeControl {
  public:
-
   void SetText(const std::string& utf8) override {
     WideText text;
     Widen(utf8, text);
@@ -268,8 +277,8 @@ class Win32Form : public Win32Control {
   explicit Win32Form(TForm& form) : form_(form) {
     style_ = FormStyle(form, ex_style_);
     // Owned by the application window: no task-bar button of its own, and it stays above it.
-    hwnd_ = CreateWindowExW(ex_style_, kFormClass, L"", style_, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, Process().app_window,
-                            nullptr, Process().instance, this);
+    hwnd_ = CreateWindowExW(ex_style_, kFormClass, L"", style_, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                            Process().app_window, nullptr, Process().instance, this);
     if (hwnd_ == nullptr) throw EOSError("Could not create the native window of " + std::string(form.ClassName()));
   }
   ~Win32Form() override {
@@ -484,7 +493,7 @@ class Win32RadioGroup : public Win32Child {
 
   HWND Item(int index) const {
     return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)]->hwnd()
-                                                                  : nullptr;
+                                                                 : nullptr;
   }
 
   TRect ClientRect() const override {

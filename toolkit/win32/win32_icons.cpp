@@ -34,7 +34,9 @@ HICON IconOfImage(const TIconImage& image) {
   std::vector<unsigned char> mask_bits(stride * static_cast<std::size_t>(image.Height), 0);
   for (int y = 0; y < image.Height; ++y)
     for (int x = 0; x < image.Width; ++x)
-      if ((image.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + static_cast<std::size_t>(x)] >> 24) == 0)
+      if ((image.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) +
+                        static_cast<std::size_t>(x)] >>
+           24) == 0)
         mask_bits[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) / 8] |=
             static_cast<unsigned char>(0x80 >> (x % 8));
   HBITMAP mask = CreateBitmap(image.Width, image.Height, 1, 1, mask_bits.data());

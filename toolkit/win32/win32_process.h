@@ -8,9 +8,9 @@ namespace win32 {
 
 struct ProcessState {
   HINSTANCE instance = nullptr;
-  HFONT font = nullptr;         // the message font every control uses
-  HWND app_window = nullptr;    // owner of the forms, carrier of the task-bar button
-  HWND main_window = nullptr;   // the form shown first: owner of the error box, target of activation
+  HFONT font = nullptr;                       // the message font every control uses
+  HWND app_window = nullptr;                  // owner of the forms, carrier of the task-bar button
+  HWND main_window = nullptr;                 // the form shown first: owner of the error box, target of activation
   DWORD platform_id = VER_PLATFORM_WIN32_NT;  // chooses the clipboard's text format
   bool platform_id_injected = false;          // set by tests; kept when the widget set is made
 };

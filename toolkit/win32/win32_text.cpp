@@ -11,9 +11,7 @@ WideText::~WideText() {
   if (!text_.empty()) SecureZeroMemory(text_.data(), text_.size() * sizeof(wchar_t));
 }
 
-std::u16string_view WideText::units() const {
-  return {reinterpret_cast<const char16_t*>(text_.data()), text_.size()};
-}
+std::u16string_view WideText::units() const { return {reinterpret_cast<const char16_t*>(text_.data()), text_.size()}; }
 
 void Widen(std::string_view utf8, WideText& out) {
   out.resize(0);
