@@ -40,7 +40,8 @@ ctest --preset linux-asan
 step "Fuzzing the component layer's readers (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-bash tests/fuzz/run.sh -b build/fuzz
+# 20 seconds a target keeps the whole test command within its time; by hand, run longer.
+bash tests/fuzz/run.sh -b build/fuzz -t 20
 
 step "Windows tests under wine64"
 work=$(mktemp -d)

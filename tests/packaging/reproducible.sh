@@ -23,7 +23,10 @@ unset SOURCE_DATE_EPOCH
 
 echo "Packages of the first builds"
 (cd build/win32 && cmake --build . && cpack >/dev/null)
-(cd build/linux && cmake --build . --target kvirlind && cpack -G DEB >/dev/null)
+# What the Debian package holds: the program, the icon's images and the gzipped manual page and
+# changelog (the rest is configured, not built).
+linux_targets=(kvirlind kvirlind_icon_files kvirlind_linux_docs)
+(cd build/linux && cmake --build . --target "${linux_targets[@]}" && cpack -G DEB >/dev/null)
 
 echo "A second copy of the sources in $copy"
 mkdir -p "$copy"
@@ -33,7 +36,7 @@ echo "Second builds, without tests"
 (cd "$copy" && SOURCE_DATE_EPOCH=$commit_time cmake --preset win32 -DKVIRLIND_TESTS=OFF >/dev/null \
   && cmake --build --preset win32 >/dev/null && cd build/win32 && cpack >/dev/null)
 (cd "$copy" && SOURCE_DATE_EPOCH=$commit_time cmake --preset linux -DKVIRLIND_TESTS=OFF >/dev/null \
-  && cmake --build --preset linux --target kvirlind >/dev/null && cd build/linux && cpack -G DEB >/dev/null)
+  && cmake --build --preset linux --target "${linux_targets[@]}" >/dev/null && cd build/linux && cpack -G DEB >/dev/null)
 
 failures=0
 compared=0
