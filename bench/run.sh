@@ -12,6 +12,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
+case $runs in
+  '' | *[!0-9]* | 0) echo "Usage: bash bench/run.sh [rounds]   (rounds: a whole number, default 15)" >&2; exit 2 ;;
+esac
 cd "$root"
 # The window titles are Cyrillic: they are matched as UTF-8.
 export LC_ALL=C.UTF-8
@@ -156,7 +159,7 @@ exe=build/win32/kvirlind.exe
 map=build/win32/kvirlind.map
 size=$(stat -c %s "$exe")
 reference_size=$(stat -c %s build/win32/bench/reference_win32_window.exe)
-icon=$(stat -c %s app/kvirlind.ico)
+icon=$(stat -c %s build/win32/icon/kvirlind.ico)
 # Section sizes of the file, and the bytes of code, read-only data and unwind tables that the
 # map file puts down to our own objects and to the runtime's libraries.
 section() { echo $((16#$(i686-w64-mingw32-objdump -h "$exe" | awk -v name="$1" '$2 == substr(name, 1, 8) {print $3}'))); }
@@ -171,14 +174,14 @@ origin() {
     /^ [^ ]* *0x[0-9a-f]+ +0x[0-9a-f]+ / && !/\*fill\*/ && (section == ".text" || section == ".rdata" || section == ".eh_frame") {
       file = $NF; size = hex($(NF - 1))
       origin = file ~ /\/usr\/lib\/gcc\/|\/usr\/i686-w64-mingw32\/|\/lib\/\.\.\/lib\// ? "runtime" : \
-               file ~ /main\.cpp\.obj$/ ? "icon" : "own"
+               file ~ /main_icon\.cpp\.obj\)?$/ ? "icon" : "own"
       if (origin == want) total[section] += size
     }
     END {printf "%d %d %d\n", total[".text"], total[".rdata"], total[".eh_frame"]}' "$map"
 }
 read -r own_text own_rdata own_unwind < <(origin own)
 read -r rt_text rt_rdata rt_unwind < <(origin runtime)
-# The main program's object holds little besides the icon file's pieces.
+# The icon library's one object holds the icon file's pieces and nothing else.
 read -r icon_text icon_rdata icon_unwind < <(origin icon)
 rsrc=$(section .rsrc)
 row "Stripped 32-bit program file (icon of $icon bytes stored twice)" \
