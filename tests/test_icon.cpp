@@ -357,7 +357,11 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"bitmap without its mask", With(ok, 14, std::string("\x38\0\0\0", 4)).substr(0, 22 + 56), "too short"},
       {"bad bit count", With(ok, 22 + 14, std::string("\x40\0", 2)), "bit count"},
       {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
-      {"PNG without IHDR", With(ok, 22, std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16)),
+      // Whole chunks, so that the decoder itself is the one to refuse it.
+      {"PNG without IHDR",
+       With(ok, 22,
+            std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16) + std::string(13 + 4, '\0') +
+                std::string("\0\0\0\0IEND\0\0\0\0", 12)),
        "PNG that cannot be decoded"},
       // Once loaded as 65,535 copies of one image (276 MB, seconds).
       {"65,535 entries of one image", SharedImageIco(65535), "65535 images, more than the 64"},
@@ -367,6 +371,10 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"PNG with an empty data chunk",
        ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
        "PNG with an empty data chunk"},
+      // Found by fuzzing: a data chunk claiming a gigabyte made the decoder allocate 2 GB first.
+      {"PNG chunk past the end",
+       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_chunk_past_end"),
+       "PNG whose chunk runs past its end"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);

@@ -46,14 +46,16 @@ std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
   return v;
 }
 
-// Walks the chunks of a PNG image for an empty data chunk, which the decoder would copy to a
-// null pointer (undefined in C++) when it comes first. Everything else is the decoder's to judge.
+// Walks the chunks of a PNG image for what the decoder handles badly: a chunk that claims more
+// bytes than the image has (the decoder grows its buffer to the claimed length, up to gigabytes,
+// before it finds the bytes missing), and an empty data chunk, which it would copy to a null
+// pointer (undefined in C++) when it comes first. Everything else is the decoder's to judge.
 void CheckPngChunks(std::string_view data, std::size_t index) {
   std::size_t at = kPngSignature.size();
   while (at + 12 <= data.size()) {
     const std::uint32_t length = U32BigEndian(data, at);
     const std::string_view type = data.substr(at + 4, 4);
-    if (length > data.size() - at - 12) return;  // cut short: the decoder refuses it
+    if (length > data.size() - at - 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
     if (type == "IDAT" && length == 0) Fail(ImageName(index) + " is a PNG with an empty data chunk");
     if (type == "IEND") return;
     at += 12 + length;
