@@ -375,6 +375,10 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"PNG chunk past the end",
        ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_chunk_past_end"),
        "PNG whose chunk runs past its end"},
+      // Found by fuzzing: a data chunk cut inside its header reached the decoder's copy to a null pointer.
+      {"PNG chunk header cut",
+       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_chunk_header_cut"),
+       "PNG whose chunk runs past its end"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);

@@ -52,7 +52,9 @@ std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
 // pointer (undefined in C++) when it comes first. Everything else is the decoder's to judge.
 void CheckPngChunks(std::string_view data, std::size_t index) {
   std::size_t at = kPngSignature.size();
-  while (at + 12 <= data.size()) {
+  while (at < data.size()) {
+    // A chunk is its length, type, data and check value; the last chunk may not be cut anywhere.
+    if (data.size() - at < 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
     const std::uint32_t length = U32BigEndian(data, at);
     const std::string_view type = data.substr(at + 4, 4);
     if (length > data.size() - at - 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
