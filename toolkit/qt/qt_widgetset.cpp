@@ -41,6 +41,7 @@
 #include "toolkit/radio_group.h"
 #include "toolkit/text_utils.h"
 #include "toolkit/widgetset.h"
+#include "toolkit/qt/qt_title_bar.h"
 #include "toolkit/qt/qt_x11.h"
 
 namespace {
@@ -187,6 +188,8 @@ class QtControl : public TWSControl {
   ~QtControl() override { delete widget_; }
 
   QWidget* Widget() const { return widget_; }
+  /// The widget the control's children go in.
+  virtual QWidget* ClientWidget() const { return widget_; }
 
   void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
   void SetText(const std::string&) override {}
@@ -230,18 +233,31 @@ class FormWidget : public QWidget {
 class QtForm : public QtControl {
  public:
   explicit QtForm(TForm& form) : QtControl(new FormWidget(form)) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (form.BorderIcons().SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (form.BorderIcons().Minimize) flags |= Qt::WindowMinimizeButtonHint;
-    if (form.BorderIcons().Maximize && form.BorderStyle() == TBorderStyle::bsSizeable)
-      flags |= Qt::WindowMaximizeButtonHint;
-    widget_->setWindowFlags(flags);
+    const TBorderIcons icons = form.BorderIcons();
     sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
+    if (!sizeable_ && DrawsOwnTitleBar()) {
+      // The client area lies below a title bar of our own, which offers no maximise.
+      widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+      title_bar_ = new TitleBar(widget_, icons.Minimize, icons.SystemMenu);
+      client_ = new QWidget(widget_);
+      return;
+    }
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.Maximize && sizeable_) flags |= Qt::WindowMaximizeButtonHint;
+    widget_->setWindowFlags(flags);
   }
+  QWidget* ClientWidget() const override { return client_ != nullptr ? client_ : widget_; }
   void SetBounds(const TRect& r) override {
     // The client area goes exactly where the definition puts it; the frame lies outside.
-    widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
-    if (!sizeable_) widget_->setFixedSize(r.Width, r.Height);
+    const int bar = title_bar_ != nullptr ? title_bar_->BarHeight() : 0;
+    widget_->setGeometry(r.Left, r.Top, r.Width, r.Height + bar);
+    if (!sizeable_) widget_->setFixedSize(r.Width, r.Height + bar);
+    if (title_bar_ != nullptr) {
+      title_bar_->setGeometry(0, 0, r.Width, bar);
+      client_->setGeometry(0, bar, r.Width, r.Height);
+    }
   }
   void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
   std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
@@ -253,6 +269,8 @@ class QtForm : public QtControl {
 
  private:
   bool sizeable_ = false;
+  TitleBar* title_bar_ = nullptr;  // only where the window draws its own
+  QWidget* client_ = nullptr;
 };
 
 class QtButton : public QtControl {
@@ -485,7 +503,7 @@ bool PrefersX11() {
 class QtWidgetSet : public TWidgetSet {
  public:
   // Every native control this widget set makes is a QtControl.
-  static QWidget* WidgetOf(TWSControl& parent) { return static_cast<QtControl&>(parent).Widget(); }
+  static QWidget* WidgetOf(TWSControl& parent) { return static_cast<QtControl&>(parent).ClientWidget(); }
 
   ~QtWidgetSet() override {
     app_.reset();  // the clipboard lets go of its offer
