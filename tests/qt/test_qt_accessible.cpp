@@ -2,13 +2,16 @@
 // role as QAccessible reports them on the live window. The field is named "Пароль", a name not
 // shown on screen; every other control is named by its caption.
 #include <QAccessible>
+#include <QRadioButton>
 #include <QString>
+#include <QWidget>
 
-#include "tests/qt/live_window.h"
+#include "tests/qt/qt_fixture.h"
+#include "toolkit/qt/qt_widgetset.h"
 
 namespace {
 
-using AccessibleTest = LiveWindowTest;
+using AccessibleTest = QtWindowTest;
 
 struct Named {
   const char* control;

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/win32/live_window.h"
+#include "tests/win32/win32_fixture.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 
-using AccessibleTest = LiveWindowTest;
+using AccessibleTest = Win32WindowTest;
 
 struct Named {
   const char* control;
