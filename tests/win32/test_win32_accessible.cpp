@@ -43,7 +43,9 @@ TEST_F(AccessibleTest, ASecondProcessReadsEveryControlsNameAndRole) {
     const auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     EXPECT_EQ(line.substr(0, tab), row.name);
-    if (row.role != 0) EXPECT_EQ(std::stol(line.substr(tab + 1)), row.role);
+    if (row.role != 0) {
+      EXPECT_EQ(std::stol(line.substr(tab + 1)), row.role);
+    }
   }
 }
 
