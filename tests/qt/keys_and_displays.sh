@@ -33,23 +33,7 @@ check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  
 pid=$!
 window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
 key Tab Tab space shift+Tab   # tick the box, back to the button
-for held in Return space; do
-  echo -n "none-yet" | xclip -selection clipboard -i
-  xdotool windowfocus --sync "$window"
-  # Held for 2.5 s: past the server's repeat delay, some 40 repeats at its rate.
-  seen="$work/seen-$held"
-  : >"$seen"
-  xdotool keydown "$held"
-  for _ in $(seq 25); do clipboard >>"$seen"; echo >>"$seen"; sleep 0.1; done
-  xdotool keyup "$held"
-  # The click comes with the release; then nothing more for a second.
-  for _ in $(seq 50); do [ "$(clipboard)" != none-yet ] && break; sleep 0.1; done
-  for _ in $(seq 10); do clipboard >>"$seen"; echo >>"$seen"; sleep 0.1; done
-  passwords=$(grep -v -e "^$" -e "^none-yet$" "$seen" | sort -u)
-  check "$held held for 2.5 s on the button: exactly one password (got $(echo -n "$passwords" | grep -c .))" \
-    [ "$(echo -n "$passwords" | grep -c .)" = 1 ]
-  check "$held held: what it copied is a password" is_password "$(clipboard)" 6 8
-done
+held_keys_click_once
 "$x11_close" "$window"
 wait_exit "$pid"
 

@@ -2,13 +2,17 @@
 // role as QAccessible reports them on the live window. The field is named "Пароль", a name not
 // shown on screen; every other control is named by its caption.
 #include <QAccessible>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QString>
+#include <QWidget>
 
-#include "tests/qt/live_window.h"
+#include "tests/qt/qt_fixture.h"
+#include "toolkit/qt/qt_widgetset.h"
 
 namespace {
 
-using AccessibleTest = LiveWindowTest;
+using AccessibleTest = QtWindowTest;
 
 struct Named {
   const char* control;
@@ -58,13 +62,23 @@ TEST_F(AccessibleTest, TheLabelIsNamedByItsTextAndNamesNothingElse) {
 }
 
 TEST_F(AccessibleTest, TheFieldsNameIsNotShownOnScreen) {
+  // Case matters: the button's caption holds the word in lower case.
   const QString name = QString::fromUtf8("Пароль");
+  QWidget* field = Native(*Form1->Edit1);
   for (QWidget* widget : QtWidget(*Form1)->findChildren<QWidget*>()) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    if (accessible == nullptr || widget == Native(*Form1->Edit1)) continue;
-    EXPECT_NE(accessible->text(QAccessible::Name), name) << widget->metaObject()->className();
-    EXPECT_NE(accessible->text(QAccessible::Value), name) << widget->metaObject()->className();
+    if (accessible == nullptr) continue;
+    // Only the field carries the name, and only for assistive technology. Within a longer text
+    // ("Пароль:") the name would show as well.
+    if (widget != field) {
+      EXPECT_FALSE(accessible->text(QAccessible::Name).contains(name)) << widget->metaObject()->className();
+    }
+    EXPECT_FALSE(accessible->text(QAccessible::Value).contains(name)) << widget->metaObject()->className();
   }
+  // The window opens with the field empty, and an empty field shows its placeholder text.
+  auto* line = qobject_cast<QLineEdit*>(field);
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->placeholderText().contains(name));
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // What the window shows of the keyboard focus on the real Qt widget set: each stop reached by
 // Tab or Shift+Tab draws its focus indicator, and only that stop; the field shows its selection
 // only while it has the focus, and entering it selects nothing.
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
+#include <QTest>
+#include <QWidget>
 
 #include <vector>
 
-#include "tests/qt/live_window.h"
+#include "tests/qt/qt_fixture.h"
+#include "toolkit/qt/qt_widgetset.h"
 
 namespace {
 
-using FocusIndicatorTest = LiveWindowTest;
+using FocusIndicatorTest = QtWindowTest;
 
 /// The keyboard stops in Tab order: the field, the button, the box and the chosen radio item.
 std::vector<QWidget*> Stops() {

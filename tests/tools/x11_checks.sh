@@ -37,3 +37,28 @@ clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 is_password() { [[ $1 =~ ^[$alphabet]{$2,$3}$ ]]; }
 key() { xdotool windowfocus --sync "$window" key --clearmodifiers "$@"; sleep 0.2; }
 
+
+# Holds Enter, then Space, on the button of $window for 2.5 s each, past the X server's repeat
+# delay (some 40 repeats at its rate), and checks that each makes exactly one password, read
+# from the clipboard while held and for a second after the release (the click comes with it).
+# Needs the copy box ticked and the button focused. $1: seconds to wait after putting a marker
+# on the clipboard, for a program that takes the X11 selection's change into a clipboard of
+# its own first (Wine); 0 unless given.
+held_keys_click_once() {
+  local settle=${1:-0} held seen passwords count
+  for held in Return space; do
+    echo -n "none-yet" | xclip -selection clipboard -i
+    sleep "$settle"
+    xdotool windowfocus --sync "$window"
+    seen=""
+    xdotool keydown "$held"
+    for _ in $(seq 25); do seen+="$(clipboard)"$'\n'; sleep 0.1; done
+    xdotool keyup "$held"
+    for _ in $(seq 50); do [ "$(clipboard)" != none-yet ] && break; sleep 0.1; done
+    for _ in $(seq 10); do seen+="$(clipboard)"$'\n'; sleep 0.1; done
+    passwords=$(grep -v -e "^$" -e "^none-yet$" <<<"$seen" | sort -u)
+    count=$(echo -n "$passwords" | grep -c .)
+    check "$held held for 2.5 s on the button: exactly one password (got $count)" [ "$count" = 1 ]
+    check "$held held: what it copied is a password" is_password "$(clipboard)" 6 8
+  done
+}

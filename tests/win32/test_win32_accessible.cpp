@@ -3,15 +3,17 @@
 // on screen; every other control is named by its caption.
 #include <oleacc.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/win32/live_window.h"
+#include "tests/win32/win32_fixture.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 
-using AccessibleTest = LiveWindowTest;
+using AccessibleTest = Win32WindowTest;
 
 struct Named {
   const char* control;
@@ -42,7 +44,9 @@ TEST_F(AccessibleTest, ASecondProcessReadsEveryControlsNameAndRole) {
     const auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     EXPECT_EQ(line.substr(0, tab), row.name);
-    if (row.role != 0) EXPECT_EQ(std::stol(line.substr(tab + 1)), row.role);
+    if (row.role != 0) {
+      EXPECT_EQ(std::stol(line.substr(tab + 1)), row.role);
+    }
   }
 }
 
@@ -55,8 +59,26 @@ TEST_F(AccessibleTest, TheFieldsNameShowsNowhere) {
   GetWindowRect(named, &area);
   EXPECT_TRUE(IsRectEmpty(&area));
   EXPECT_EQ(GetWindowLongW(named, GWL_STYLE) & WS_TABSTOP, 0);
-  const TControl* controls[] = {Form1->Label1, Form1->Button1, Form1->CheckBox1, Form1->RadioGroup1, Form1};
-  for (const TControl* control : controls) EXPECT_NE(wintest::WindowText(Native(*control)), "Пароль");
+  // Every window that takes room on screen, the window itself too: the name is in no text, not
+  // even within a longer one ("Пароль:"). Case matters: the button's caption holds the word in
+  // lower case.
+  std::vector<HWND> shown{Native(*Form1)};
+  EnumChildWindows(
+      Native(*Form1),
+      [](HWND child, LPARAM data) -> BOOL {
+        RECT rect{};
+        if (IsWindowVisible(child) && GetWindowRect(child, &rect) && !IsRectEmpty(&rect))
+          reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  const TControl* controls[] = {Form1->Label1, Form1->Button1, Form1->CheckBox1, Form1->RadioGroup1};
+  for (const TControl* control : controls)
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Native(*control)), shown.end()) << control->Name() << " is shown";
+  for (HWND window : shown) {
+    const std::string text = wintest::WindowText(window);
+    EXPECT_EQ(text.find("Пароль"), std::string::npos) << wintest::Utf8(wintest::ClassName(window)) << ": " << text;
+  }
 }
 
 }  // namespace

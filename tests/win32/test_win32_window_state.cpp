@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/win32/live_window.h"
+#include "tests/win32/win32_fixture.h"
+#include "tests/win32/win_helpers.h"
 
 namespace {
 
-using WindowStateTest = LiveWindowTest;
+using WindowStateTest = Win32WindowTest;
 
 /// Pixels of `window`'s client area as the screen shows them, in `colour` (or, with `other`,
 /// in any colour but it).
 int PixelsOf(HWND window, COLORREF colour, bool other = false, int from_x = 0) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  LiveWindowTest::Settle();
+  SettleMessages();
   RECT client{};
   GetClientRect(window, &client);
   HDC dc = GetDC(window);
