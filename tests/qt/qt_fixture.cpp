@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -33,7 +34,10 @@ void OpenMainWindow() {
   QWidget* window = QtWidget(*Form1);
   ASSERT_NE(window, nullptr);
   window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // A Wayland client cannot make its window active; there it is enough that it shows.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  else ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
 void CloseMainWindow() {
