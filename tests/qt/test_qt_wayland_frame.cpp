@@ -63,11 +63,15 @@ TEST_F(WaylandFrameTest, TheBarShowsTheTitleAndOffersMinimiseAndCloseOnly) {
 }
 
 TEST_F(WaylandFrameTest, TheBarIsDrawnWithTheWindowsTitle) {
-  // The same bar with another title draws differently: the title is on it.
-  const QImage before = Bar()->grab().toImage();
-  Window()->setWindowTitle(QStringLiteral("Другое"));
-  const QImage after = Bar()->grab().toImage();
-  EXPECT_NE(before, after);
+  // The bar draws the same twice with the title, and otherwise without it: the title is on it.
+  const QString title = Window()->windowTitle();
+  ASSERT_FALSE(title.isEmpty());
+  const QImage with_title = Bar()->grab().toImage();
+  Window()->setWindowTitle(QString());
+  const QImage without_title = Bar()->grab().toImage();
+  Window()->setWindowTitle(title);
+  EXPECT_EQ(Bar()->grab().toImage(), with_title);
+  EXPECT_NE(with_title, without_title);
 }
 
 TEST_F(WaylandFrameTest, DoubleClickOnTheBarKeepsTheWindowAsItIs) {

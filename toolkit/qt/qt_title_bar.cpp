@@ -64,6 +64,8 @@ int TitleBar::BarHeight() const {
 
 void TitleBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // The style may round the bar's corners; what it leaves is the window's colour.
+  painter.fillRect(rect(), palette().window());
   const QStyleOptionTitleBar option = TitleOption(*this, *window_);
   style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
 }
