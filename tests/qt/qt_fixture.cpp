@@ -74,12 +74,7 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
   timer_.start();
 }
 
-namespace window {
-namespace {
-
-// Runs xclip on the clipboard while this program's loop keeps running, since this program may
-// be the one serving it. The exit code and what xclip printed.
-std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {}) {
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input) {
   QProcess xclip;
   xclip.start(QStringLiteral("xclip"),
               QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
@@ -92,6 +87,9 @@ std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray&
   EXPECT_EQ(xclip.exitStatus(), QProcess::NormalExit) << "xclip could not run";
   return {xclip.exitCode(), xclip.readAllStandardOutput()};
 }
+
+namespace window {
+namespace {
 
 Qt::Key QtKey(Key key, Modifiers modifiers) {
   switch (key) {

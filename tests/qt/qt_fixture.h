@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/password_check.h"
@@ -39,6 +42,11 @@ class QtWindowTest : public ::testing::Test {
   void ChooseItem(int index);
   std::string EditText() const { return Form1->Edit1->Text(); }
 };
+
+/// Runs xclip on the X11 clipboard (`xclip -selection clipboard` and `arguments`, fed `input`
+/// when given) while this program's loop keeps running, since this program may be the one
+/// serving it. The exit code and what xclip printed.
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {});
 
 /// Answers every error box that opens with `answer`, recording what each showed.
 class BoxWatcher {

@@ -9,21 +9,12 @@
 
 namespace {
 
-// Runs xclip while this program's loop keeps running, since this program serves the clipboard.
-QString Xclip(const QStringList& arguments, const QByteArray& input = {}) {
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
-  if (!input.isNull()) {
-    xclip.write(input);
-    xclip.closeWriteChannel();
-  }
-  const bool done = QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
-  EXPECT_TRUE(done) << "xclip did not finish";
-  return QString::fromUtf8(xclip.readAllStandardOutput());
+// What xclip printed, as text.
+QString XclipText(const QStringList& arguments, const QByteArray& input = {}) {
+  return QString::fromUtf8(Xclip(arguments, input).second);
 }
 
-QString Pasted() { return Xclip({QStringLiteral("-o")}); }
+QString Pasted() { return XclipText({QStringLiteral("-o")}); }
 
 void SetByAnotherProgram(const QByteArray& text) {
   // xclip keeps serving its text from a process of its own until someone replaces it.
@@ -47,9 +38,9 @@ TEST_F(ClipboardTest, TickedEachClickReplacesTheClipboardWithThePasswordShown) {
   ClickButton();
   const QString second = QString::fromStdString(EditText());
   EXPECT_EQ(Pasted(), second);  // only the second is left
-  const QString targets = Xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
+  const QString targets = XclipText({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
   EXPECT_TRUE(targets.contains(QStringLiteral("x-kde-passwordManagerHint"))) << targets.toStdString();
-  EXPECT_EQ(Xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("x-kde-passwordManagerHint")}),
+  EXPECT_EQ(XclipText({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("x-kde-passwordManagerHint")}),
             QStringLiteral("secret"));
   EXPECT_EQ(Form1->Edit1->SelStart(), 0);
   EXPECT_EQ(Form1->Edit1->SelLength(), second.size());
