@@ -37,7 +37,6 @@ clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 is_password() { [[ $1 =~ ^[$alphabet]{$2,$3}$ ]]; }
 key() { xdotool windowfocus --sync "$window" key --clearmodifiers "$@"; sleep 0.2; }
 
-
 # Holds Enter, then Space, on the button of $window for 2.5 s each, past the X server's repeat
 # delay (some 40 repeats at its rate), and checks that each makes exactly one password, read
 # from the clipboard while held and for a second after the release (the click comes with it).
