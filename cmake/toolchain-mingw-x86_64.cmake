@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with the mingw-w64 compilers of the posix thread model. The
-# programs run here under Wine's 64-bit loader, which CTest uses as the emulator. (The 32-bit
-# loader cannot run on these machines, so the 32-bit build has no emulator.)
+# programs run here under Wine's 64-bit loader through tools/win64-run.sh, which CTest uses as the
+# emulator. (The 32-bit tests run in the project's 32-bit runtime: toolchain-mingw-i686-tests.cmake.)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,4 +14,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+get_filename_component(kvirlind_tools_dir ${CMAKE_CURRENT_LIST_DIR}/../tools ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${kvirlind_tools_dir}/win64-run.sh)

@@ -14,6 +14,8 @@ if [ "${1:-}" = "--test" ]; then
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland
              g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix wine64
+             # The 32-bit test programs: GoogleTest needs the posix thread model.
+             g++-mingw-w64-i686-posix
              # The Windows installer (cpack in a Windows build).
              nsis
              # The fuzz build: clang, its runtimes (libFuzzer and the sanitizers) and the
@@ -36,4 +38,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The 32-bit Windows runtime that runs the shipped program and its tests (a private root outside
+# the clone; the machine's package configuration stays as it is).
+if [ "${1:-}" = "--test" ]; then
+  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" = 1 ]; then
+    echo "WARNING: KVIRLIND_SKIP_WIN32_RUNTIME=1: the 32-bit Windows runtime is not set up" >&2
+  else
+    bash "$(dirname "$0")/win32-runtime.sh"
+  fi
 fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every preset and runs every test: the Linux build (Qt 6, with
 # its own Xvfb for the real program), the same under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, a bounded run of the fuzz targets (tests/fuzz/run.sh), and the Windows programs:
-# the 32-bit release build checked as a file, the 64-bit build run under wine64 on an Xvfb
-# display with a fresh Wine prefix (its installer too). The packages of the 32-bit Windows and the
-# Linux builds are made, and a second build of the same sources must give the same files.
+# Sanitizer, a bounded run of the fuzz targets (tests/fuzz/run.sh), and the Windows programs,
+# each on an Xvfb display with a fresh Wine prefix: the 64-bit build under wine64, and the shipped
+# 32-bit program, its installer and the 32-bit test programs in the project's 32-bit runtime
+# (tools/win32-run.sh; KVIRLIND_SKIP_WIN32_RUNTIME=1 skips that part by hand, with a warning).
+# The packages of the 32-bit Windows and the Linux builds are made, and a second build of the
+# same sources must give the same files.
 set -euo pipefail
 # Window titles and texts are Cyrillic: tools that read them need a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -43,19 +45,40 @@ cmake --build --preset fuzz
 # 20 seconds a target keeps the whole test command within its time; by hand, run longer.
 bash tests/fuzz/run.sh -b build/fuzz -t 20
 
-step "Windows tests under wine64"
-work=$(mktemp -d)
-. tests/tools/xvfb.sh
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-finish() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
+# The Windows tests of one build in one runtime (tools/win64-run.sh or tools/win32-run.sh), on a
+# display of their own with a fresh Wine prefix.
+windows_tests() {
+  local preset=$1 run=$2 work
+  work=$(mktemp -d)
+  (
+    . tests/tools/xvfb.sh
+    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    finish() {
+      "$run" --shell wineserver -k 2>/dev/null || true
+      stop_xvfb
+      rm -rf "$work"
+    }
+    trap finish EXIT
+    start_xvfb "$work"
+    "$run" wineboot -i >/dev/null 2>&1
+    "$run" --shell wineserver -w
+    ctest --preset "$preset"
+  )
 }
-trap finish EXIT
-start_xvfb "$work"
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
-ctest --preset win64
+
+step "Windows tests under wine64"
+windows_tests win64 "$root/tools/win64-run.sh"
+
+if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" = 1 ]; then
+  skipped_win32=1
+else
+  step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime"
+  cmake --preset win32-tests >/dev/null
+  cmake --build --preset win32-tests
+  windows_tests win32-tests "$root/tools/win32-run.sh"
+fi
 
 step "All tests passed"
+if [ -n "${skipped_win32:-}" ]; then
+  echo "WARNING: KVIRLIND_SKIP_WIN32_RUNTIME=1: the shipped 32-bit program and the 32-bit tests did NOT run"
+fi

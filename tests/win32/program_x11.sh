@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real program under Wine, seen from X11: the copied password read with xclip, nil CPU
 # while it waits, exit code 0 on closing, and the text still on the clipboard afterwards.
-# Usage: program_x11.sh WINE_LOADER KVIRLIND_EXE WINTOOL_EXE (needs DISPLAY and WINEPREFIX)
+# Usage: program_x11.sh RUNNER KVIRLIND_EXE WINTOOL_EXE (needs DISPLAY and WINEPREFIX)
+# RUNNER runs a Windows program in a Windows runtime: tools/win64-run.sh or tools/win32-run.sh.
 set -u
-wine=$1 exe=$2 wintool=$3
+run=$1 exe=$2 wintool=$3
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 
-"$wine" "$exe" & pid=$!   # the loader's process becomes the Windows process
-"$wine" "$wintool" wait-main 20 >/dev/null || fail "no main window"
+"$run" "$exe" & pid=$!   # the loader's process becomes the Windows process
+"$run" "$wintool" wait-main 20 >/dev/null || fail "no main window"
 
 # Idle: CPU time (user + system, clock ticks) over 3 s must stay below 0.1 s.
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -17,7 +18,7 @@ idle_ms=$(( (after - before) * 1000 / hz ))
 echo "CPU while idle over 3 s: ${idle_ms} ms"
 [ "$idle_ms" -lt 100 ] || fail "busy while idle: ${idle_ms} ms"
 
-password=$("$wine" "$wintool" copy | tr -d '\r') || fail "copy"
+password=$("$run" "$wintool" copy | tr -d '\r') || fail "copy"
 [[ "$password" =~ ^[a-zA-Z0-9]{6,8}$ ]] || fail "not a password: '$password'"
 from_x11=""
 for _ in $(seq 100); do  # Wine hands the selection to X11 a moment after the copy
@@ -26,10 +27,10 @@ for _ in $(seq 100); do  # Wine hands the selection to X11 a moment after the co
 done
 [ "$from_x11" = "$password" ] || fail "xclip read '$from_x11', the field shows '$password'"
 
-"$wine" "$wintool" close || fail "close"
+"$run" "$wintool" close || fail "close"
 wait "$pid"; code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
 
-after_exit=$("$wine" "$wintool" print) || fail "nothing on the clipboard after the exit"
+after_exit=$("$run" "$wintool" print) || fail "nothing on the clipboard after the exit"
 [ "$after_exit" = "$password" ] || fail "after the exit: '$after_exit'"
 echo "ok: $password"

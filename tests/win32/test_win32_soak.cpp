@@ -11,19 +11,22 @@
 
 namespace {
 
-static_assert(sizeof(void*) == 8, "reads the 64-bit process environment block");
+// Where the process environment block names the GDI handle table (GdiSharedHandleTable): its
+// fields before it are pointers and 32-bit values, so the offset depends on the pointer size.
+constexpr std::size_t kGdiTableOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
 
 // The live entries of this process's GDI handle table, which the system maps into the process
-// and names in its process environment block (GdiSharedHandleTable, at offset 0xF8). Each of
-// its 65,536 entries takes 24 bytes; byte 14 is the type of the object that holds the entry,
-// zero when the entry is free. Wine keeps one such table per process.
+// and names in its process environment block. Each of its 65,536 entries takes 24 bytes in
+// 32-bit and 64-bit processes alike (the kernel's pointer comes first as 64 bits); byte 14 is
+// the type of the object that holds the entry, zero when the entry is free. Wine keeps one such
+// table per process.
 DWORD GdiTableEntriesInUse() {
   PROCESS_BASIC_INFORMATION basic{};
   if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
     return 0;
   const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
   const unsigned char* table = nullptr;
-  std::memcpy(&table, peb + 0xF8, sizeof table);
+  std::memcpy(&table, peb + kGdiTableOffset, sizeof table);
   if (table == nullptr) return 0;
   DWORD used = 0;
   for (std::size_t i = 0; i < 0x10000; ++i) used += table[i * 24 + 14] != 0;
