@@ -15,6 +15,15 @@ namespace {
 
 using AccessibleTest = Win32WindowTest;
 
+// Adds a visible window that takes room on screen to the list in `shown`. A named CALLBACK
+// function: Win32 calls it with its own convention (stdcall on i686).
+BOOL CALLBACK AddIfTakesRoom(HWND child, LPARAM shown) {
+  RECT rect{};
+  if (IsWindowVisible(child) && GetWindowRect(child, &rect) && !IsRectEmpty(&rect))
+    reinterpret_cast<std::vector<HWND>*>(shown)->push_back(child);
+  return TRUE;
+}
+
 struct Named {
   const char* control;
   HWND (*window)();
@@ -63,15 +72,7 @@ TEST_F(AccessibleTest, TheFieldsNameShowsNowhere) {
   // even within a longer one ("Пароль:"). Case matters: the button's caption holds the word in
   // lower case.
   std::vector<HWND> shown{Native(*Form1)};
-  EnumChildWindows(
-      Native(*Form1),
-      [](HWND child, LPARAM data) -> BOOL {
-        RECT rect{};
-        if (IsWindowVisible(child) && GetWindowRect(child, &rect) && !IsRectEmpty(&rect))
-          reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&shown));
+  EnumChildWindows(Native(*Form1), AddIfTakesRoom, reinterpret_cast<LPARAM>(&shown));
   const TControl* controls[] = {Form1->Label1, Form1->Button1, Form1->CheckBox1, Form1->RadioGroup1};
   for (const TControl* control : controls)
     EXPECT_NE(std::find(shown.begin(), shown.end(), Native(*control)), shown.end()) << control->Name() << " is shown";

@@ -114,19 +114,18 @@ BoxWatcher::~BoxWatcher() {
 void CALLBACK BoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
   BoxWatcher* self = current_;
   if (self == nullptr) return;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* watcher = reinterpret_cast<BoxWatcher*>(data);
-        if (!IsWindowVisible(hwnd) || wintest::ClassName(hwnd) != L"#32770") return TRUE;
-        auto& answered = watcher->answered_;
-        if (std::find(answered.begin(), answered.end(), hwnd) != answered.end()) return TRUE;
-        answered.push_back(hwnd);
-        watcher->boxes.push_back({wintest::WindowText(hwnd), wintest::WindowText(GetDlgItem(hwnd, 0xFFFF))});
-        PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(watcher->answer_), 0);
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(self));
+  EnumThreadWindows(GetCurrentThreadId(), &BoxWatcher::AnswerIfNewBox, reinterpret_cast<LPARAM>(self));
+}
+
+BOOL CALLBACK BoxWatcher::AnswerIfNewBox(HWND hwnd, LPARAM data) {
+  auto* watcher = reinterpret_cast<BoxWatcher*>(data);
+  if (!IsWindowVisible(hwnd) || wintest::ClassName(hwnd) != L"#32770") return TRUE;
+  auto& answered = watcher->answered_;
+  if (std::find(answered.begin(), answered.end(), hwnd) != answered.end()) return TRUE;
+  answered.push_back(hwnd);
+  watcher->boxes.push_back({wintest::WindowText(hwnd), wintest::WindowText(GetDlgItem(hwnd, 0xFFFF))});
+  PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(watcher->answer_), 0);
+  return FALSE;
 }
 
 namespace window {

@@ -59,6 +59,8 @@ class BoxWatcher {
 
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  // Win32 calls both with its own convention (stdcall on i686), hence named CALLBACK functions.
+  static BOOL CALLBACK AnswerIfNewBox(HWND, LPARAM);
   static BoxWatcher* current_;
   int answer_;
   UINT_PTR timer_ = 0;

@@ -121,19 +121,20 @@ struct Search {
   DWORD pid;
   std::vector<HWND> found;
 };
+
+// A named CALLBACK function: Win32 calls it with its own convention (stdcall on i686).
+BOOL CALLBACK AddIfVisibleOfProcess(HWND hwnd, LPARAM data) {
+  auto* s = reinterpret_cast<Search*>(data);
+  DWORD owner_pid = 0;
+  GetWindowThreadProcessId(hwnd, &owner_pid);
+  if (owner_pid == s->pid && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
+  return TRUE;
+}
 }  // namespace
 
 std::vector<HWND> VisibleTopLevelWindows(DWORD pid) {
   Search search{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner_pid = 0;
-        GetWindowThreadProcessId(hwnd, &owner_pid);
-        if (owner_pid == s->pid && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(AddIfVisibleOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

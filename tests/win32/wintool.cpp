@@ -24,18 +24,20 @@ bool OpenClipboardPatiently() {
   return wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10);
 }
 
+// Win32 calls its callbacks with its own convention (stdcall on i686): a named CALLBACK function,
+// since a lambda converts only to a pointer of the compiler's default convention.
+BOOL CALLBACK TakeIfMain(HWND hwnd, LPARAM found) {
+  if (IsWindowVisible(hwnd) && wintest::ClassName(hwnd) == L"KvirlindForm" &&
+      wintest::WindowText(hwnd) == kMainCaption) {
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND MainWindow() {
   HWND found = nullptr;
-  EnumWindows(
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        if (IsWindowVisible(hwnd) && wintest::ClassName(hwnd) == L"KvirlindForm" &&
-            wintest::WindowText(hwnd) == kMainCaption) {
-          *reinterpret_cast<HWND*>(data) = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(TakeIfMain, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
