@@ -44,6 +44,7 @@ if [ -x "$runtime/qemu/qemu-i386" ]; then
   { read -r magic; read -r mask; } <"$runtime/qemu/binfmt"
   export KVIRLIND_BINFMT=":kvirlind-i386:M::$magic:$mask:$runtime/qemu/qemu-i386:F"
   export QEMU_LD_PREFIX="$root"
+  # shellcheck disable=SC2016  # expanded by the shell inside the namespace
   exec unshare --user --map-root-user --mount bash -c '
     mount -t binfmt_misc kvirlind /proc/sys/fs/binfmt_misc &&
       echo "$KVIRLIND_BINFMT" >/proc/sys/fs/binfmt_misc/register || exit 126
@@ -53,6 +54,7 @@ else
   # The kernel runs i386 code: the root's /usr joins the host's (whose files win), so that the
   # loader finds /lib/ld-linux.so.2 and Wine its 32-bit half where they are built to be.
   export KVIRLIND_ROOT_USR="$root/usr"
+  # shellcheck disable=SC2016  # expanded by the shell inside the namespace
   exec unshare --user --map-root-user --mount bash -c '
     mount -t overlay kvirlind -o "ro,lowerdir=/usr:$KVIRLIND_ROOT_USR" /usr || exit 126
     unset KVIRLIND_ROOT_USR

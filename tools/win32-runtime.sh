@@ -50,9 +50,11 @@ echo "Setting up the 32-bit Windows runtime in $root_dir (Wine $wine_version)"
 # The machine's archive: address and suite of each Packages index apt knows, for this release
 # and its updates (security, updates), plus the release's backports, which has a qemu-user that
 # runs 32-bit Wine (the release's own crashes in its loader).
+# shellcheck source=/dev/null
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$codename" ] || die "/etc/os-release names no release"
-mapfile -t indexes < <(APT_CONFIG= apt-get indextargets --no-release-info \
+# shellcheck disable=SC2016  # apt's own placeholders
+mapfile -t indexes < <(APT_CONFIG='' apt-get indextargets --no-release-info \
   --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' | sort -u)
 sources=() archive=""
 for line in "${indexes[@]}"; do
@@ -101,7 +103,7 @@ probe_loader() { "$work/root/usr/lib/ld-linux.so.2" --version >/dev/null 2>&1; }
 for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
 # Lay the root out as the host is (its /lib, /bin and /sbin are links into /usr).
 for dir in lib bin sbin lib32 libx32; do
-  [ -d "$work/root/$dir" ] && [ ! -L "$work/root/$dir" ] || continue
+  if [ ! -d "$work/root/$dir" ] || [ -L "$work/root/$dir" ]; then continue; fi
   mkdir -p "$work/root/usr/$dir"
   cp -a "$work/root/$dir/." "$work/root/usr/$dir/"
   rm -rf "${work:?}/root/$dir"
