@@ -219,6 +219,33 @@ TEST(FormStream, DeepNestingIsRefusedNotFollowed) {
   EXPECT_THROW(ReadFormStream(lists), EReadError);
 }
 
+// The limit itself: the root is at depth 0, so 64 levels below it load and 65 do not.
+TEST(FormStream, NestingStopsExactlyAtTheLimit) {
+  struct Row {
+    const char* name;
+    int depth;
+    bool loads;
+  };
+  const Row rows[] = {{"64", 64, true}, {"65", 65, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // Objects: the root and `depth` generations of children, each with no properties.
+    std::string objects = "TPF0";
+    for (int i = 0; i <= r.depth; ++i) objects += "\x02TF\x01F\x00"s;
+    objects += std::string(static_cast<std::size_t>(r.depth) + 1, '\0');
+    // Values: one property holding lists within lists, the innermost at `depth`.
+    const std::string lists = "TPF0\x02TF\x01F\x01A"s + std::string(static_cast<std::size_t>(r.depth), '\x01') +
+                              std::string(static_cast<std::size_t>(r.depth) + 2, '\0');
+    for (const std::string& bytes : {objects, lists}) {
+      if (r.loads) {
+        EXPECT_NO_THROW(ReadFormStream(bytes));
+      } else {
+        EXPECT_THROW(ReadFormStream(bytes), EReadError);
+      }
+    }
+  }
+}
+
 TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
   std::string source = ReadFile(KVIRLIND_SOURCE_DIR "/ui/main_window.form");
   ASSERT_FALSE(source.empty());

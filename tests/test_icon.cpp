@@ -316,6 +316,85 @@ TEST(IconFile, BitmapsWithoutAlphaTakeTheirMask) {
   }
 }
 
+// A 2x2 bitmap image of `bits` bits per pixel whose four pixels all hold `value`: a palette
+// index for 1, 4 and 8 bits (the palette has `colours` entries, entry i being blue, green, red
+// 0x10+i, 0x20+i, 0x30+i, each modulo 256), else the colour 0x30 0x20 0x10 as blue, green, red.
+std::string PalettedIco(int bits, std::uint32_t colours, std::uint32_t value) {
+  std::string bmp;
+  PutU32(bmp, 40);
+  PutU32(bmp, 2);
+  PutU32(bmp, 4);
+  PutU16(bmp, 1);
+  PutU16(bmp, static_cast<std::uint16_t>(bits));
+  for (int i = 0; i < 4; ++i) PutU32(bmp, 0);
+  PutU32(bmp, bits <= 8 ? colours : 0);  // colours used
+  PutU32(bmp, 0);
+  if (bits <= 8)
+    for (std::uint32_t i = 0; i < colours; ++i)
+      PutU32(bmp, ((0x30 + i) & 0xFF) << 16 | ((0x20 + i) & 0xFF) << 8 | ((0x10 + i) & 0xFF));
+  std::string row;
+  switch (bits) {
+    case 1: row = {static_cast<char>(value << 7 | value << 6), 0, 0, 0}; break;
+    case 4: row = {static_cast<char>(value << 4 | value), 0, 0, 0}; break;
+    case 8: row = {static_cast<char>(value), static_cast<char>(value), 0, 0}; break;
+    case 24: row = std::string("\x10\x20\x30\x10\x20\x30\0\0", 8); break;
+    default: row = std::string("\x10\x20\x30\0\x10\x20\x30\0", 8); break;
+  }
+  bmp += row + row;
+  bmp += std::string(8, '\0');  // mask: every pixel opaque
+  std::string ico;
+  PutU16(ico, 0);
+  PutU16(ico, 1);
+  PutU16(ico, 1);
+  ico += std::string("\x02\x02\x00\x00", 4);
+  PutU16(ico, 1);
+  PutU16(ico, static_cast<std::uint16_t>(bits));
+  PutU32(ico, static_cast<std::uint32_t>(bmp.size()));
+  PutU32(ico, 22);
+  return ico + bmp;
+}
+
+TEST(IconFile, PaletteIndicesUpToTheLastEntryDecodeAndOnePastIsRefused) {
+  struct Row {
+    const char* name;
+    int bits;
+    std::uint32_t colours;  // entries in the palette (1, 4 and 8 bits)
+    std::uint32_t value;
+    std::uint32_t pixel;  // 0: refused
+  };
+  const Row rows[] = {
+      {"1 bit, last entry of 2", 1, 2, 1, 0xFF312111u},
+      {"1 bit, past a palette of 1", 1, 1, 1, 0},
+      {"4 bits, last entry of 5", 4, 5, 4, 0xFF342414u},
+      {"4 bits, past a palette of 5", 4, 5, 5, 0},
+      {"4 bits, last entry of a full palette", 4, 16, 15, 0xFF3F2F1Fu},
+      {"8 bits, last entry of 7", 8, 7, 6, 0xFF362616u},
+      {"8 bits, past a palette of 7", 8, 7, 7, 0},
+      {"8 bits, last entry of a full palette", 8, 256, 255, 0xFF2F1F0Fu},
+      {"24 bits, no palette", 24, 0, 0, 0xFF302010u},
+      {"32 bits, no palette", 32, 0, 0, 0xFF302010u},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TIcon icon;
+    if (r.pixel == 0) {
+      try {
+        icon.LoadFromBytes(PalettedIco(r.bits, r.colours, r.value));
+        ADD_FAILURE() << "accepted";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find("colour " + std::to_string(r.value) + " of a palette of " +
+                                   std::to_string(r.colours)),
+                  std::string::npos)
+            << e.Message();
+      }
+      continue;
+    }
+    icon.LoadFromBytes(PalettedIco(r.bits, r.colours, r.value));
+    ASSERT_EQ(icon.Images().size(), 1u);
+    EXPECT_EQ(icon.Images()[0].Pixels, std::vector<std::uint32_t>(4, r.pixel));
+  }
+}
+
 struct Broken {
   const char* what;
   std::string bytes;

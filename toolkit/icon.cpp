@@ -135,7 +135,9 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
         const std::size_t bit = x * bits;
         const std::uint32_t byte = static_cast<std::uint8_t>(data[line + bit / 8]);
         const std::uint32_t entry = byte >> (8 - bits - bit % 8) & ((1u << bits) - 1);
-        if (4 * std::uint64_t{entry} >= palette) return 0;
+        if (4 * std::uint64_t{entry} >= palette)
+          Fail(ImageName(index) + " uses colour " + std::to_string(entry) + " of a palette of " +
+               std::to_string(palette / 4));
         return U32(data, header_size + 4 * std::size_t{entry}) & 0xFFFFFFu;
       }
     }

@@ -2,6 +2,8 @@
 // widget set with the copy box ticked: once the next password replaces it, the very blocks that
 // held the texts we handed to the field and to the clipboard hold it no more, and the whole
 // readable memory of the process (freed blocks included) is searched for it in UTF-8 and UTF-16.
+// Both look for every run of 8 characters of it, not only the whole: freeing a block lets the C
+// library write its own pointers over the block's first bytes, and the rest of a copy still tells.
 //
 // What Qt keeps of its own: the field lays its text out from a private copy (QLineEdit replaces
 // control characters in a detached copy of it), which it frees unwiped when the next text comes;
@@ -33,6 +35,8 @@ namespace {
 
 // The needle is kept masked, so that the search does not find the test's own copy of it.
 constexpr unsigned char kMask = 0x5A;
+// The length of the runs of the password searched for: long enough that no other text matches.
+constexpr std::size_t kWindow = 8;
 
 std::vector<unsigned char> Masked(const std::string& bytes) {
   std::vector<unsigned char> masked;
@@ -49,14 +53,25 @@ std::vector<unsigned char> MaskedUtf16(const std::string& ascii) {
   return masked;
 }
 
-// How often the masked needles occur in the readable, writable memory of this process, read
-// through /proc/self/mem so that freed blocks can be read without tripping AddressSanitizer.
+// The runs of kWindow characters of a masked needle whose characters take `width` bytes each.
+std::vector<std::vector<unsigned char>> Windows(const std::vector<unsigned char>& needle, std::size_t width) {
+  std::vector<std::vector<unsigned char>> windows;
+  for (std::size_t at = 0; at + kWindow * width <= needle.size(); at += width)
+    windows.emplace_back(needle.begin() + static_cast<std::ptrdiff_t>(at),
+                         needle.begin() + static_cast<std::ptrdiff_t>(at + kWindow * width));
+  return windows;
+}
+
+// How often runs of kWindow characters of the masked needles occur in the readable, writable
+// memory of this process, read through /proc/self/mem so that freed blocks can be read without
+// tripping AddressSanitizer. One whole copy counts once for each of its runs.
 struct Found {
   int utf8 = 0;
   int utf16 = 0;
 };
 
-Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<unsigned char>& utf16) {
+Found SearchOwnMemory(const std::vector<unsigned char>& utf8_needle, const std::vector<unsigned char>& utf16_needle) {
+  const auto utf8 = Windows(utf8_needle, 1), utf16 = Windows(utf16_needle, 2);
   Found found;
   std::ifstream maps("/proc/self/maps");
   const int mem = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
@@ -74,7 +89,7 @@ Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<
     if (end - begin > (std::uint64_t{1} << 32)) continue;
     // In pieces of 1 MiB; each match is counted in the piece where it starts, and a piece
     // reaches a needle's length into the next so that no match is cut in two.
-    const std::size_t overlap = std::max(utf8.size(), utf16.size());
+    const std::size_t overlap = 2 * kWindow;
     for (std::uint64_t at = begin; at < end;) {
       chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, 1 << 20)));
       const ssize_t got = pread(mem, chunk.data(), chunk.size(), static_cast<off_t>(at));
@@ -98,8 +113,8 @@ Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<
         }
         return n;
       };
-      found.utf8 += count(utf8);
-      found.utf16 += count(utf16);
+      for (const auto& window : utf8) found.utf8 += count(window);
+      for (const auto& window : utf16) found.utf16 += count(window);
       if (last) break;
       at += starts;
     }
@@ -109,7 +124,8 @@ Found SearchOwnMemory(const std::vector<unsigned char>& utf8, const std::vector<
   return found;
 }
 
-// Whether the `size` bytes at `address` (read through /proc/self/mem) still equal the masked needle.
+// Whether the UTF-16 text at `address` (read through /proc/self/mem) still holds any run of
+// kWindow characters of the masked UTF-16 needle in its place.
 bool StillHolds(const void* address, const std::vector<unsigned char>& needle) {
   std::vector<unsigned char> bytes(needle.size());
   const int mem = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
@@ -117,9 +133,12 @@ bool StillHolds(const void* address, const std::vector<unsigned char>& needle) {
       pread(mem, bytes.data(), bytes.size(), static_cast<off_t>(reinterpret_cast<std::uintptr_t>(address)));
   close(mem);
   if (got != static_cast<ssize_t>(bytes.size())) return false;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if ((bytes[i] ^ kMask) != needle[i]) return false;
-  return true;
+  for (std::size_t at = 0; at + 2 * kWindow <= needle.size(); at += 2) {
+    std::size_t k = 0;
+    while (k < 2 * kWindow && (bytes[at + k] ^ kMask) == needle[at + k]) ++k;
+    if (k == 2 * kWindow) return true;
+  }
+  return false;
 }
 
 using SecretsTest = QtWindowTest;
@@ -153,7 +172,8 @@ TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOne) {
   std::printf("copies of the previous password: while shown %d UTF-8 and %d UTF-16; after the next one %d and %d\n",
               before.utf8, before.utf16, after.utf8, after.utf16);
   EXPECT_EQ(after.utf8, 0);
-  EXPECT_LE(after.utf16, 1);  // at most Qt's own layout copy
+  // At most Qt's own layout copy, each of whose runs counts once.
+  EXPECT_LE(after.utf16, static_cast<int>(Windows(utf16, 2).size()));
 }
 
 }  // namespace
