@@ -18,6 +18,9 @@ else()
 endif()
 
 install(TARGETS kvirlind RUNTIME DESTINATION . COMPONENT program)
+# The read-me is UTF-8 with a byte-order mark and CRLF line ends: the Notepad of older Windows
+# reads a file as UTF-8 only after the mark, and ends lines only at CRLF.
+string(ASCII 239 187 191 KVIRLIND_UTF8_BOM)
 configure_file(${kvirlind_windows_dir}/README.txt.in ${PROJECT_BINARY_DIR}/packaging/README.txt
                @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION . COMPONENT program)

@@ -55,6 +55,7 @@ class Reader {
     pe.machine = static_cast<std::uint16_t>(b_.U16(coff, "COFF header"));
     const std::uint32_t sections = b_.U16(coff + 2, "COFF header");
     pe.time_date_stamp = b_.U32(coff + 4, "COFF header");
+    pe.characteristics = static_cast<std::uint16_t>(b_.U16(coff + 18, "COFF header"));
     const std::uint32_t optional_size = b_.U16(coff + 16, "COFF header");
     const std::uint64_t opt = coff + 20;
     b_.Need(opt, optional_size, "optional header");
@@ -63,6 +64,7 @@ class Reader {
     else if (magic == 0x20B) pe.pe32_plus = true;
     else Fail("unknown optional header magic " + std::to_string(magic));
     pe.subsystem = static_cast<std::uint16_t>(b_.U16(opt + 68, "optional header"));
+    pe.dll_characteristics = static_cast<std::uint16_t>(b_.U16(opt + 70, "optional header"));
     const std::uint64_t count_at = opt + (pe.pe32_plus ? 108 : 92);
     if (count_at + 4 > opt + optional_size) Fail("optional header too short");
     const std::uint32_t dir_count = b_.U32(count_at, "optional header");
@@ -79,6 +81,7 @@ class Reader {
       sections_.push_back({b_.U32(s + 12, "section table"), b_.U32(s + 8, "section table"),
                            b_.U32(s + 20, "section table"), b_.U32(s + 16, "section table")});
     }
+    if (auto [rva, size] = directory(5); rva != 0) pe.relocations_size = size;
     if (auto [rva, size] = directory(1); rva != 0) ReadImports(rva, pe);
     if (auto [rva, size] = directory(2); rva != 0) {
       resource_base_ = Offset(rva, 16, "resource directory");

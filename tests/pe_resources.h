@@ -31,7 +31,10 @@ struct Resource {
 struct PeFile {
   std::uint16_t machine = 0;  // 0x14c i386, 0x8664 x86-64
   bool pe32_plus = false;
-  std::uint16_t subsystem = 0;  // 2 GUI, 3 console
+  std::uint16_t subsystem = 0;            // 2 GUI, 3 console
+  std::uint16_t characteristics = 0;      // COFF header flags: 0x20 large address aware
+  std::uint16_t dll_characteristics = 0;  // 0x20 high-entropy ASLR, 0x40 ASLR, 0x100 DEP
+  std::uint32_t relocations_size = 0;     // the base relocation directory's size in bytes
   std::uint32_t time_date_stamp = 0;
   std::vector<std::string> imported_dlls;  // in the order of the import directory
   std::vector<Resource> resources;         // type, then name, then language order of the tree

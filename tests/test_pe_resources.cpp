@@ -116,6 +116,27 @@ TEST_F(BuiltProgram, I386BuildIsAReproducibleGuiProgramUsingOnlySystemDlls) {
   for (const std::string& dll : exe_.imported_dlls) EXPECT_TRUE(IsSystemDll(dll)) << dll;
 }
 
+// Windows may load the program at a random address (ASLR, which needs the relocations to move
+// it) and never runs its data (DEP); a 64-bit program takes its address from the whole 64-bit
+// range (high-entropy ASLR, which Windows applies only to a program that handles addresses above
+// 2 GiB).
+TEST_F(BuiltProgram, LoadsAtARandomAddressAndRunsNoData) {
+  struct Flag {
+    const char* name;
+    std::uint16_t bit;
+    bool applies;
+  };
+  const Flag flags[] = {
+      {"DYNAMIC_BASE", 0x40, true},
+      {"NX_COMPAT", 0x100, true},
+      {"HIGH_ENTROPY_VA", 0x20, exe_.pe32_plus},
+  };
+  for (const Flag& flag : flags)
+    if (flag.applies) EXPECT_TRUE(exe_.dll_characteristics & flag.bit) << flag.name << " is not set";
+  EXPECT_GT(exe_.relocations_size, 0u) << "no base relocations: the program cannot be moved";
+  if (exe_.pe32_plus) EXPECT_TRUE(exe_.characteristics & 0x20) << "LARGE_ADDRESS_AWARE is not set";
+}
+
 // ---- The reader on hand-made images ------------------------------------------------------
 
 void Put(std::string& s, std::size_t at, std::uint32_t v, int bytes) {
@@ -136,13 +157,17 @@ std::string TinyPe() {
   Put(f, coff + 2, 1, 2);             // sections
   Put(f, coff + 4, 0x5F000000, 4);    // time stamp
   Put(f, coff + 16, 96 + 16 * 8, 2);  // optional header size
+  Put(f, coff + 18, 0x0102, 2);       // characteristics
   Put(f, opt, 0x10B, 2);
   Put(f, opt + 68, 2, 2);           // subsystem
+  Put(f, opt + 70, 0x0140, 2);      // DLL characteristics
   Put(f, opt + 92, 16, 4);          // data directories
   Put(f, opt + 96 + 8, 0x1000, 4);  // imports
   Put(f, opt + 96 + 12, 40, 4);
   Put(f, opt + 96 + 16, 0x1100, 4);  // resources
   Put(f, opt + 96 + 20, 0x100, 4);
+  Put(f, opt + 96 + 40, 0x1000, 4);  // base relocations (their contents are not read)
+  Put(f, opt + 96 + 44, 12, 4);
   const std::size_t sec = opt + 96 + 16 * 8;
   f.replace(sec, 5, ".rsrc");
   Put(f, sec + 8, 0x200, 4);    // virtual size
@@ -193,6 +218,9 @@ TEST(PeReader, ReadsHeadersImportsAndResources) {
   EXPECT_EQ(p.machine, 0x14c);
   EXPECT_FALSE(p.pe32_plus);
   EXPECT_EQ(p.subsystem, 2);
+  EXPECT_EQ(p.characteristics, 0x0102);
+  EXPECT_EQ(p.dll_characteristics, 0x0140);
+  EXPECT_EQ(p.relocations_size, 12u);
   EXPECT_EQ(p.time_date_stamp, 0x5F000000u);
   EXPECT_EQ(p.imported_dlls, std::vector<std::string>{"KERNEL32.dll"});
   ASSERT_EQ(p.resources.size(), 2u);

@@ -23,6 +23,8 @@ if [ "${1:-}" = "--test" ]; then
              clang-14 libclang-rt-14-dev llvm-14
              # The Debian package's checks: its desktop entry, metainfo, manual page and itself.
              desktop-file-utils appstream man-db lintian
+             # hardening-check, on the packaged program (no smaller Debian package has it).
+             devscripts
              # The format check of the sources.
              clang-format-14)
 fi

@@ -3,7 +3,8 @@
 # Usage: check_package.sh make|files|install <build dir>
 #   make     runs CPack: exactly one .deb in <build dir>/packages
 #   files    the package's files and control fields, the desktop entry (desktop-file-validate),
-#            the metainfo (appstreamcli validate), the manual page (man), the package (lintian)
+#            the metainfo (appstreamcli validate), the manual page (man), the program's
+#            hardening (hardening-check), the package (lintian)
 #   install  as root: apt-get installs the package, the installed program shows its window on
 #            a private Xvfb display, apt-get purge removes it and leaves no file behind; exits 77
 #            (skipped) when not root
@@ -80,6 +81,26 @@ files)
   out=$(man --warnings -E UTF-8 -l "$work/root/usr/share/man/man1/kvirlind.1.gz" 2>&1 >/dev/null)
   check "the manual page renders without warnings" [ -z "$out" ]
   [ -n "$out" ] && echo "$out"
+
+  # The program is hardened as Debian builds its packages. hardening-check reads from the
+  # packaged program: PIE, the stack protector, read-only relocations, immediate binding.
+  program=$work/root/usr/bin/kvirlind
+  hardening-check "$program"
+  out=$(hardening-check --nofortify --nocfprotection "$program" 2>&1)
+  check "hardening-check finds PIE, stack protector, RELRO and immediate binding" [ $? -eq 0 ]
+  # Two items it cannot see in this program, whatever the flags. Fortify: the program makes no
+  # libc call whose buffer size the compiler knows, so there is no checked call to find; every
+  # compile of the program had _FORTIFY_SOURCE=2 instead. Control-flow protection: the linker
+  # marks a program only when every object carries the mark, and Debian 12's C start files do
+  # not; the program's own code has an endbr64 at each function that may be called indirectly,
+  # hundreds, where a program without the flag has only the start files' few.
+  compiles=$(ninja -C "$build" -t commands kvirlind 2>/dev/null | grep -e ' -c ')
+  every_compile_has() { [ -n "$compiles" ] && ! grep -v -q -e " $1 " <<<"$compiles"; }
+  for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fcf-protection; do
+    check "every compile of the program had $flag" every_compile_has "$flag"
+  done
+  landings=$(objdump -d "$program" | grep -c endbr64)
+  check "the program's code is built for control-flow protection ($landings endbr64)" [ "$landings" -gt 100 ]
 
   # lintian's own checks; an error or a warning fails.
   out=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, in both install modes: made by CPack from this build, it
-# installs silently; the program, its uninstaller, the Start-menu shortcut and the entry in the
-# list of installed programs are where the mode puts them; the program starts from the shortcut's
-# target and shows its window; a silent uninstall leaves no file, shortcut or registry entry.
-# Usage: installer_wine.sh WINE_LOADER CPACK CPACK_CONFIG SHORTCUT_EXE WINTOOL_EXE WORK_DIR
-# (needs DISPLAY and an initialised WINEPREFIX)
+# The Windows installer under Wine, made by CPack from this build. In stages, each starting from
+# the state the one before left (a fresh prefix at first):
+#  1. Both install modes: it installs silently; the program, its uninstaller, the Start-menu
+#     shortcut and the entry in the list of installed programs are where the mode puts them; the
+#     program starts from the shortcut's target and shows its window; a silent uninstall leaves
+#     no file, shortcut or registry entry.
+#  2. A folder chosen with /D=, with spaces and Cyrillic letters, and no mode given: the program
+#     lands there, for the current user, and the folder is the one recorded; an install without
+#     /D= then upgrades that installation: it replaces the program file and keeps one entry.
+#  3. While the installed program runs, a silent install into its folder, an upgrade and an
+#     uninstall each exit with a non-zero code and change no file, shortcut or registry value;
+#     once the program has ended, the same commands succeed and the uninstaller removes the
+#     installation from the chosen folder.
+#  4. Nothing of ours is left anywhere.
+# Usage: installer_wine.sh RUNNER CPACK CPACK_CONFIG SHORTCUT_EXE WINTOOL_EXE WORK_DIR
+# RUNNER runs a Windows program and returns its exit code (RUNNER PROGRAM.exe ARGS...), or runs a
+# command with that runtime's wine and wineserver first on PATH (RUNNER --shell CMD ARGS...):
+# tools/win64-run.sh or its 32-bit twin. Needs DISPLAY and an initialised WINEPREFIX.
 set -u
-wine=$1 cpack=$2 config=$3 shortcut=$4 wintool=$5 work=$6
+runner=$1 cpack=$2 config=$3 shortcut=$4 wintool=$5 work=$6
 export LC_ALL=C.UTF-8
 # Wine would copy the new shortcut into the Linux desktop's menu; the test looks at Windows only.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
@@ -24,41 +36,65 @@ echo "installer: $(basename "$installer"), $(stat -c %s "$installer") bytes"
 name="Квирлинд"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kvirlind'
 drive_c="$WINEPREFIX/drive_c"
+user_start_menu='C:\users\'"$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
+link="$user_start_menu\\$name.lnk"
 
-wineserver="${wine%/*}/wineserver"
+win() { "$runner" "$@"; }
+wait_wine() { "$runner" --shell wineserver -w; }
 # Drive C: is the prefix's drive_c folder.
 unix_path() { local path=${1#[Cc]:}; echo "$drive_c${path//\\//}"; }
 # The uninstall entry in a hive as reg.exe prints it, one "NAME TYPE VALUE" line per value
 # (ASCII values only: reg.exe writes the console code page); empty when there is none.
 reg_entry() {
   local listing
-  listing=$("$wine" reg.exe query "$1\\$key" 2>/dev/null) && tr -d '\r' <<<"$listing"
+  listing=$(win reg.exe query "$1\\$key" 2>/dev/null) && tr -d '\r' <<<"$listing"
 }
 # A value from such a listing.
 reg_value() { sed -n "s/^ *$2 *REG_[A-Z_]* *//p" <<<"$1"; }
+# The entry in a hive as a .reg file holds it (reg.exe export writes UTF-16: every character,
+# Cyrillic too); empty when there is none. The file goes through drive Z:, the Unix root.
+reg_export() {
+  local file="$work/entry.reg"
+  rm -f "$file"
+  win reg.exe export "$1\\$key" "Z:${file//\//\\}" /y >/dev/null 2>&1 || return 0
+  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+}
 # Wine keeps the registry in memory and writes it to user.reg and system.reg when its server
 # ends; every line there that names the program, in either spelling.
 registry_lines() {
-  "$wineserver" -w
+  wait_wine
   # The Russian name as the registry files spell non-ASCII characters.
   grep -h -i -e kvirlind -e '\\x41a\\x432\\x438\\x440\\x43b\\x438\\x43d\\x434' \
     "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" | sort
 }
 files() { find "$drive_c" -mindepth 1 -path "$drive_c/windows" -prune -o -print | sort; }
+# Starts the installed program and waits for its window; PROGRAM_PID is its runner's process.
+start_program() {
+  win "$1" & PROGRAM_PID=$!
+  win "$wintool" wait-main 20 >/dev/null && return 0
+  kill "$PROGRAM_PID" 2>/dev/null; wait "$PROGRAM_PID"
+  return 1
+}
+# Closes the program's window; the program ends with 0.
+close_program() {
+  win "$wintool" close || fail "$1: could not close the window"
+  wait "$PROGRAM_PID"; local code=$?
+  [ "$code" -eq 0 ] || fail "$1: program exit code $code"
+}
 
 files_before=$(files)
 registry_before=$(registry_lines)
 
+echo "=== 1. Both install modes"
 for mode in CurrentUser AllUsers; do
   echo "--- /$mode"
   case $mode in
-    CurrentUser) hive=HKCU other=HKLM
-                 start_menu='C:\users\'"$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs' ;;
+    CurrentUser) hive=HKCU other=HKLM start_menu=$user_start_menu ;;
     AllUsers)    hive=HKLM other=HKCU
                  start_menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs' ;;
   esac
 
-  "$wine" "$installer" /S "/$mode" || fail "/$mode: installer exit code $?"
+  win "$installer" /S "/$mode" || fail "/$mode: installer exit code $?"
 
   # The entry in the list of installed programs, in this mode's hive only.
   entry=$(reg_entry "$hive")
@@ -84,43 +120,115 @@ for mode in CurrentUser AllUsers; do
   esac || fail "/$mode: installed in $location"
 
   # The shortcut: its target is the installed program, its icon the program's first icon.
-  link="$start_menu\\$name.lnk"
-  [ -f "$(unix_path "$link")" ] || fail "/$mode: no shortcut $link"
-  mapfile -t read_back < <("$wine" "$shortcut" "$link" | tr -d '\r')
+  mode_link="$start_menu\\$name.lnk"
+  [ -f "$(unix_path "$mode_link")" ] || fail "/$mode: no shortcut $mode_link"
+  mapfile -t read_back < <(win "$shortcut" "$mode_link" | tr -d '\r')
   [ "${read_back[0]:-}" = "$exe" ] || fail "/$mode: shortcut target '${read_back[0]:-}'"
   [ "${read_back[1]:-}" = "$exe,0" ] || fail "/$mode: shortcut icon '${read_back[1]:-}'"
 
   # The program started from the shortcut's target shows its window and ends with 0 on closing.
   # (Whatever else the shortcut names is not started: it might wait for a user.)
-  [ "${read_back[0]:-}" = "$exe" ] && "$wine" "${read_back[0]}" & pid=$!
-  if "$wine" "$wintool" wait-main 20 >/dev/null; then
-    "$wine" "$wintool" close || fail "/$mode: could not close the window"
-    wait "$pid"; code=$?
-    [ "$code" -eq 0 ] || fail "/$mode: program exit code $code"
+  if [ "${read_back[0]:-}" = "$exe" ] && start_program "${read_back[0]}"; then
+    close_program "/$mode"
   else
     fail "/$mode: no window from the shortcut's target"
-    kill "$pid" 2>/dev/null; wait "$pid"
   fi
 
   # The uninstaller runs from a copy in the temporary folder and returns at once: wait until
   # every Wine process has ended.
-  "$wine" "$location\\Uninstall.exe" /S "/$mode" || fail "/$mode: uninstaller exit code $?"
-  "$wineserver" -w
+  win "$location\\Uninstall.exe" /S "/$mode" || fail "/$mode: uninstaller exit code $?"
+  wait_wine
   [ ! -e "$dir" ] || fail "/$mode: left behind: $(find "$dir" | tr '\n' ' ')"
-  [ ! -e "$(unix_path "$link")" ] || fail "/$mode: the shortcut is left"
+  [ ! -e "$(unix_path "$mode_link")" ] || fail "/$mode: the shortcut is left"
   [ -z "$(reg_entry "$hive")" ] || fail "/$mode: the entry in $hive is left"
 done
 
-# Nothing of ours is left anywhere: no file outside Wine's own folder except NSIS's empty working
-# folders in the temporary folder (an uninstaller cannot remove the folder it runs from) and the
-# user's program folder, a folder of Windows that a fresh prefix makes on the first per-user
-# install; and no registry line naming the program that was not there before.
-left=$(comm -13 <(echo "$files_before") <(files) |
-       grep -v -e '/Temp/~nsu[0-9A-Za-z]*\.tmp$' -e '/AppData/Local/Programs$')
+echo "=== 2. A folder chosen with /D=, then an upgrade"
+chosen='C:\Мои программы\Квирлинд'
+dir=$(unix_path "$chosen")
+# NSIS takes everything after /D= up to the end of the command line, which is how the folder is
+# typed, unquoted. Wine quotes an argument that holds a space, and NSIS reads a quoted /D= as no
+# folder at all: handing the folder over in words separated by spaces gives the typed line.
+read -ra install_here <<<"/S /D=$chosen"
+win "$installer" "${install_here[@]}" || fail "/D=: installer exit code $?"
+[ -f "$dir/kvirlind.exe" ] && [ -f "$dir/Uninstall.exe" ] || fail "/D=: files missing in $dir"
+# Without a mode on the command line, the installer installs for the current user.
+entry=$(reg_export HKCU)
+[ -n "$entry" ] || fail "/D=: no entry in HKCU"
+[ -z "$(reg_export HKLM)" ] || fail "/D=: an entry in HKLM"
+recorded=${chosen//\\/\\\\}  # as a .reg file writes a backslash
+for value in "\"InstallLocation\"=\"$recorded\"" \
+             "\"UninstallString\"=\"\\\"$recorded\\\\Uninstall.exe\\\" /CurrentUser\""; do
+  grep -qxF "$value" <<<"$entry" || fail "/D=: the entry lacks $value: $entry"
+done
+# The shortcut's icon names the program there. (Its target does not read back whole: Wine stores the
+# target's folder names in the ANSI code page, where Cyrillic letters read back as "?".)
+mapfile -t read_back < <(win "$shortcut" "$link" | tr -d '\r')
+[ "${read_back[1]:-}" = "$chosen\\kvirlind.exe,0" ] || fail "/D=: shortcut icon '${read_back[1]:-}'"
+
+# An older program file in its place: an install without /D= finds the installation and
+# replaces it.
+cp "$dir/kvirlind.exe" "$work/kvirlind.exe"
+printf 'an older program' >"$dir/kvirlind.exe"
+win "$installer" /S || fail "upgrade: installer exit code $?"
+cmp -s "$work/kvirlind.exe" "$dir/kvirlind.exe" || fail "upgrade: the program file was not replaced"
+[ "$(reg_export HKCU)" = "$entry" ] || fail "upgrade: the entry changed: $(reg_export HKCU)"
+[ -z "$(reg_export HKLM)" ] || fail "upgrade: a second entry, in HKLM"
+! find "$drive_c" -path "$drive_c/windows" -prune -o -name kvirlind.exe -print |
+  grep -qvxF "$dir/kvirlind.exe" || fail "upgrade: a second program file"
+
+echo "=== 3. With the program running"
+# What the installer and the uninstaller could change: the files outside Wine's own folder and
+# the temporary folders (with their times and sizes), and the entry in both hives.
+state() {
+  find "$drive_c" -mindepth 1 \( -path "$drive_c/windows" -o -path '*/Temp' \) -prune \
+    -o -printf '%p %s %T@\n' | sort
+  reg_export HKCU
+  reg_export HKLM
+}
+blocked() {  # blocked WHAT PROGRAM ARGS...: exits non-zero and changes nothing
+  local what=$1 code before
+  shift
+  before=$(state)
+  win "$@"; code=$?
+  [ "$code" -ne 0 ] || fail "$what while the program runs: exit code 0"
+  [ "$(state)" = "$before" ] || fail "$what while the program runs changed: $(diff <(echo "$before") <(state))"
+  echo "$what while the program runs: exit code $code"
+}
+if start_program "$chosen\\kvirlind.exe"; then
+  blocked "install" "$installer" "${install_here[@]}"
+  blocked "upgrade" "$installer" /S
+  # Run in place (_?=), the uninstaller returns its own exit code; started as the list of
+  # installed programs does, it hands over to a copy of itself and returns 0 at once.
+  read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
+  blocked "uninstall" "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"
+  close_program "running"
+else
+  fail "running: no window from $chosen\\kvirlind.exe"
+fi
+wait_wine
+win "$installer" "${install_here[@]}" || fail "install after the program ended: exit code $?"
+win "$installer" /S || fail "upgrade after the program ended: exit code $?"
+win "$chosen\\Uninstall.exe" /S || fail "uninstall after the program ended: exit code $?"
+wait_wine
+[ ! -e "$dir" ] || fail "uninstall: left behind: $(find "$dir" | tr '\n' ' ')"
+[ ! -e "$(unix_path "$link")" ] || fail "uninstall: the shortcut is left"
+[ -z "$(reg_export HKCU)" ] || fail "uninstall: the entry in HKCU is left"
+
+echo "=== 4. Nothing left"
+# No file outside Wine's own folder except NSIS's empty working folders in the temporary folder
+# (an uninstaller cannot remove the folder it runs from), the user's program folder (a folder of
+# Windows that a fresh prefix makes on the first per-user install) and the empty folder that
+# held the chosen one (made for it, but the uninstaller removes only its own folder); and no
+# registry line naming the program that was not there before.
+parent=$(dirname "$dir")
+new_files=$(comm -13 <(echo "$files_before") <(files))
+left=$(grep -v -x -e '.*/Temp/~nsu[0-9A-Za-z]*\.tmp' -e '.*/AppData/Local/Programs' -e "$parent" \
+       <<<"$new_files")
 [ -z "$left" ] || fail "files left: $left"
 while read -r d; do
   [ -z "$(ls -A "$d")" ] || fail "files left in $d: $(ls -A "$d")"
-done < <(comm -13 <(echo "$files_before") <(files) | grep '/Temp/~nsu')
+done < <(grep -e '/Temp/~nsu' -e "^$parent\$" <<<"$new_files")
 registry_left=$(comm -13 <(echo "$registry_before") <(registry_lines))
 [ -z "$registry_left" ] || fail "registry lines left: $registry_left"
 
