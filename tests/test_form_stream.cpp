@@ -231,11 +231,18 @@ TEST(FormStream, NestingStopsExactlyAtTheLimit) {
     SCOPED_TRACE(r.name);
     // Objects: the root and `depth` generations of children, each with no properties.
     std::string objects = "TPF0";
-    for (int i = 0; i <= r.depth; ++i) objects += "\x02TF\x01F\x00"s;
+    for (int i = 0; i <= r.depth; ++i)
+      objects +=
+          "\x02TF\x01"
+          "F\x00"s;
     objects += std::string(static_cast<std::size_t>(r.depth) + 1, '\0');
     // Values: one property holding lists within lists, the innermost at `depth`.
-    const std::string lists = "TPF0\x02TF\x01F\x01A"s + std::string(static_cast<std::size_t>(r.depth), '\x01') +
-                              std::string(static_cast<std::size_t>(r.depth) + 2, '\0');
+    const std::string lists =
+        "TPF0\x02TF\x01"
+        "F\x01"
+        "A"s +
+        std::string(static_cast<std::size_t>(r.depth), '\x01') +
+        std::string(static_cast<std::size_t>(r.depth) + 2, '\0');
     for (const std::string& bytes : {objects, lists}) {
       if (r.loads) {
         EXPECT_NO_THROW(ReadFormStream(bytes));

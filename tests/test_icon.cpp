@@ -334,11 +334,21 @@ std::string PalettedIco(int bits, std::uint32_t colours, std::uint32_t value) {
       PutU32(bmp, ((0x30 + i) & 0xFF) << 16 | ((0x20 + i) & 0xFF) << 8 | ((0x10 + i) & 0xFF));
   std::string row;
   switch (bits) {
-    case 1: row = {static_cast<char>(value << 7 | value << 6), 0, 0, 0}; break;
-    case 4: row = {static_cast<char>(value << 4 | value), 0, 0, 0}; break;
-    case 8: row = {static_cast<char>(value), static_cast<char>(value), 0, 0}; break;
-    case 24: row = std::string("\x10\x20\x30\x10\x20\x30\0\0", 8); break;
-    default: row = std::string("\x10\x20\x30\0\x10\x20\x30\0", 8); break;
+    case 1:
+      row = {static_cast<char>(value << 7 | value << 6), 0, 0, 0};
+      break;
+    case 4:
+      row = {static_cast<char>(value << 4 | value), 0, 0, 0};
+      break;
+    case 8:
+      row = {static_cast<char>(value), static_cast<char>(value), 0, 0};
+      break;
+    case 24:
+      row = std::string("\x10\x20\x30\x10\x20\x30\0\0", 8);
+      break;
+    default:
+      row = std::string("\x10\x20\x30\0\x10\x20\x30\0", 8);
+      break;
   }
   bmp += row + row;
   bmp += std::string(8, '\0');  // mask: every pixel opaque
@@ -382,9 +392,9 @@ TEST(IconFile, PaletteIndicesUpToTheLastEntryDecodeAndOnePastIsRefused) {
         icon.LoadFromBytes(PalettedIco(r.bits, r.colours, r.value));
         ADD_FAILURE() << "accepted";
       } catch (const EInvalidGraphic& e) {
-        EXPECT_NE(e.Message().find("colour " + std::to_string(r.value) + " of a palette of " +
-                                   std::to_string(r.colours)),
-                  std::string::npos)
+        EXPECT_NE(
+            e.Message().find("colour " + std::to_string(r.value) + " of a palette of " + std::to_string(r.colours)),
+            std::string::npos)
             << e.Message();
       }
       continue;

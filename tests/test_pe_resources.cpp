@@ -131,10 +131,15 @@ TEST_F(BuiltProgram, LoadsAtARandomAddressAndRunsNoData) {
       {"NX_COMPAT", 0x100, true},
       {"HIGH_ENTROPY_VA", 0x20, exe_.pe32_plus},
   };
-  for (const Flag& flag : flags)
-    if (flag.applies) EXPECT_TRUE(exe_.dll_characteristics & flag.bit) << flag.name << " is not set";
+  for (const Flag& flag : flags) {
+    if (flag.applies) {
+      EXPECT_TRUE(exe_.dll_characteristics & flag.bit) << flag.name << " is not set";
+    }
+  }
   EXPECT_GT(exe_.relocations_size, 0u) << "no base relocations: the program cannot be moved";
-  if (exe_.pe32_plus) EXPECT_TRUE(exe_.characteristics & 0x20) << "LARGE_ADDRESS_AWARE is not set";
+  if (exe_.pe32_plus) {
+    EXPECT_TRUE(exe_.characteristics & 0x20) << "LARGE_ADDRESS_AWARE is not set";
+  }
 }
 
 // ---- The reader on hand-made images ------------------------------------------------------

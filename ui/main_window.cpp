@@ -22,16 +22,9 @@ constexpr std::string_view kDefinitionText =
 constexpr std::size_t kDefinitionSize = formstream::EncodeText(kDefinitionText).size();
 constexpr auto kDefinition = formstream::EncodedArray<kDefinitionSize>(kDefinitionText);
 
-#ifdef KVIRLIND_BROKEN_DEFINITION
-// Test builds only: the definition is registered cut short, so that the window cannot be read.
-constexpr std::size_t kRegisteredSize = kDefinitionSize / 2;
-#else
-constexpr std::size_t kRegisteredSize = kDefinitionSize;
-#endif
-
 // Registers the definition while the program starts, before the main program runs.
 const bool kRegistered = [] {
-  ResourceList().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kRegisteredSize)});
+  ResourceList().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kDefinition.size())});
   return true;
 }();
 
