@@ -3,8 +3,8 @@
 # the state the one before left (a fresh prefix at first):
 #  1. Both install modes: it installs silently; the program, its uninstaller, the Start-menu
 #     shortcut and the entry in the list of installed programs are where the mode puts them; the
-#     program starts from the shortcut's target and shows its window; a silent uninstall leaves
-#     no file, shortcut or registry entry.
+#     program starts from the shortcut's target, shows its window and copies a password; a
+#     silent uninstall leaves no file, shortcut or registry entry.
 #  2. A folder chosen with /D=, with spaces and Cyrillic letters, and no mode given: the program
 #     lands there, for the current user, and the folder is the one recorded; an install without
 #     /D= then upgrades that installation: it replaces the program file and keeps one entry.
@@ -129,6 +129,11 @@ for mode in CurrentUser AllUsers; do
   # The program started from the shortcut's target shows its window and ends with 0 on closing.
   # (Whatever else the shortcut names is not started: it might wait for a user.)
   if [ "${read_back[0]:-}" = "$exe" ] && start_program "${read_back[0]}"; then
+    # A click with the box ticked leaves the shown password on the clipboard, read back by a
+    # second Windows process.
+    password=$(win "$wintool" copy | tr -d '\r')
+    [[ "$password" =~ ^[a-zA-Z0-9]{6,8}$ ]] || fail "/$mode: the installed program shows '$password'"
+    [ "$(win "$wintool" print | tr -d '\r')" = "$password" ] || fail "/$mode: the password is not on the clipboard"
     close_program "/$mode"
   else
     fail "/$mode: no window from the shortcut's target"
