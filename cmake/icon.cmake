@@ -11,6 +11,7 @@
 #   kvicon                                     the library of main_icon.cpp; it also gives the
 #                                              Windows resource script its search path
 # kvirlind_use_program_icon(<target>) links kvicon into a target that carries the icon.
+# The drawings, sizes and output paths are cmake/icon_files.cmake's (included at the top).
 # kvirlind_add_icon_tests() adds the tests of the icon and of built Windows program files
 # (called from tests/CMakeLists.txt; host builds only).
 
@@ -46,15 +47,6 @@ endif()
 
 find_program(KVIRLIND_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(KVIRLIND_ICOTOOL icotool REQUIRED)
-
-set(KVIRLIND_ICON_SVG "${PROJECT_SOURCE_DIR}/app/icon/kvirlind.svg" CACHE INTERNAL
-    "The icon's drawing for 48 pixels and larger")
-set(KVIRLIND_ICON_SMALL_SVG "${PROJECT_SOURCE_DIR}/app/icon/kvirlind-small.svg" CACHE INTERNAL
-    "The icon's drawing for 16 and 32 pixels")
-# In the order of the .ico file's images.
-set(KVIRLIND_ICON_SIZES 256 128 64 48 32 16 CACHE INTERNAL "The sizes of the icon's images")
-set(KVIRLIND_ICON_DIR "${PROJECT_BINARY_DIR}/icon" CACHE INTERNAL "The built icon files")
-set(KVIRLIND_ICON_FILE "${KVIRLIND_ICON_DIR}/kvirlind.ico" CACHE INTERNAL "The built icon file")
 
 # The drawing used for a size.
 function(kvirlind_icon_drawing out size)
