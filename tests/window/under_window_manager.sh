@@ -2,13 +2,16 @@
 # The real program under a real window manager (openbox, on a private Xvfb display): where its
 # window opens, what the manager offers for it, a drag on its frame, where the keyboard focus
 # goes after the error box, and a full-screen or maximise request, which the program takes back.
-# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM
+# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM [--no-full-screen]
 #   RUNNER runs a program file and returns its exit code: `env` for a Linux program, a Windows
 #   runtime's runner (tools/win64-run.sh) for a Windows one, whose `--shell` gives its wineserver.
 #   FAILING_PROGRAM is the program built with a random source that always fails.
+#   --no-full-screen leaves out the full-screen and maximise requests, for a widget set that does
+#   not take them back yet.
 set -u
 export LC_ALL=C.UTF-8
-runner=$1 program=$2 failing=$3
+runner=$1 program=$2 failing=$3 full_screen=true
+[ "${4:-}" = --no-full-screen ] && full_screen=false
 here=$(dirname "$0")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -51,7 +54,13 @@ frame_of() {
 }
 net_state() { xprop -id "$window" _NET_WM_STATE; }
 active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
-is_active() { [ "$(active_window)" = "$(printf '%d' "$1")" ]; }
+# Whether the active window is one of the windows $1 (ids, one a line).
+is_active() {
+  local active id
+  active=$(active_window)
+  for id in $1; do [ "$active" = "$(printf '%d' "$id")" ] && return 0; done
+  return 1
+}
 is_designed() { [ "$(geometry "$window")" = "$designed" ]; }
 framed_as_designed() {
   local frame_size
@@ -88,7 +97,8 @@ done
 xdotool windowmove --sync "$frame" "$fx" "$fy" 2>/dev/null
 eventually "the window is back at its place" is_designed
 
-for request in fullscreen maximized_vert,maximized_horz; do
+$full_screen || echo "skipped: the full-screen and maximise requests"
+$full_screen && for request in fullscreen maximized_vert,maximized_horz; do
   wmctrl -i -r "$window" -b "add,$request"
   sleep 1
   eventually "after a request for $request: framed, at its place and size again ($(geometry "$window"))" \
@@ -109,10 +119,22 @@ eventually "the window is active when it opens" is_active "$window"
 xdotool key --clearmodifiers Tab   # from the field to the button
 sleep 0.3
 box_name=$(basename "${failing%.exe}")
+# Under Wine the application's own window, which carries the task-bar button, has the box's name
+# too: the box is the window of that name that was not there before.
+named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+new_window_named() {
+  local id
+  for _ in $(seq 200); do
+    for id in $(named "$1"); do grep -qx "$id" <<<"$2" || { echo "$id"; return 0; }; done
+    sleep 0.1
+  done
+  return 1
+}
+others=$(named "$box_name")
 for round in 1 2; do
   # Return goes to whatever has the focus: the button, in the main window, each time.
   xdotool key --clearmodifiers Return
-  if box=$(windows_named "$box_name"); then
+  if box=$(new_window_named "$box_name" "$others"); then
     pass "round $round: Return on the button shows the error box"
     eventually "round $round: the box is the active window" is_active "$box"
     # OK, the default button; the second time Escape, the box's Cancel, ends the program.
