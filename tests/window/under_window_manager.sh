@@ -2,16 +2,13 @@
 # The real program under a real window manager (openbox, on a private Xvfb display): where its
 # window opens, what the manager offers for it, a drag on its frame, where the keyboard focus
 # goes after the error box, and a full-screen or maximise request, which the program takes back.
-# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM [--no-full-screen]
+# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM
 #   RUNNER runs a program file and returns its exit code: `env` for a Linux program, a Windows
 #   runtime's runner (tools/win64-run.sh) for a Windows one, whose `--shell` gives its wineserver.
 #   FAILING_PROGRAM is the program built with a random source that always fails.
-#   --no-full-screen leaves out the full-screen and maximise requests, for a widget set that does
-#   not take them back yet.
 set -u
 export LC_ALL=C.UTF-8
-runner=$1 program=$2 failing=$3 full_screen=true
-[ "${4:-}" = --no-full-screen ] && full_screen=false
+runner=$1 program=$2 failing=$3
 here=$(dirname "$0")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -97,8 +94,7 @@ done
 xdotool windowmove --sync "$frame" "$fx" "$fy" 2>/dev/null
 eventually "the window is back at its place" is_designed
 
-$full_screen || echo "skipped: the full-screen and maximise requests"
-$full_screen && for request in fullscreen maximized_vert,maximized_horz; do
+for request in fullscreen maximized_vert,maximized_horz; do
   wmctrl -i -r "$window" -b "add,$request"
   sleep 1
   eventually "after a request for $request: framed, at its place and size again ($(geometry "$window"))" \
