@@ -13,6 +13,9 @@ if [ "${1:-}" = "--test" ]; then
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland
+             # A real window manager for the window tests (openbox honours the usual hints) and
+             # wmctrl to ask it for full screen or maximise as a user's desktop would.
+             openbox wmctrl
              g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix wine64
              # The 32-bit test programs: GoogleTest needs the posix thread model.
              g++-mingw-w64-i686-posix

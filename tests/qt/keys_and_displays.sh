@@ -26,6 +26,23 @@ check "no display: exit code 217 (got $code)" [ "$code" = 217 ]
 check "no display: exactly one line on standard error" [ "$(wc -l <"$work/stderr")" = 1 ]
 check "no display: the line is the program's own" grep -q "^Kvirlind: no display to show the window on" "$work/stderr"
 
+# --- A display that does not answer, a platform plug-in that does not exist: each line names
+# what to fix. The X display is a number no server listens on.
+no_x_display=":$(( $$ % 400 + 500 ))"
+while [ -e "/tmp/.X11-unix/X${no_x_display#:}" ]; do no_x_display=":$(( ${no_x_display#:} + 1 ))"; done
+cases=(
+  "unreachable X display|DISPLAY=$no_x_display|^Kvirlind: cannot reach the X display \"$no_x_display\" (DISPLAY)"
+  "unknown platform plug-in|QT_QPA_PLATFORM=nonsense|^Kvirlind: there is no Qt platform plug-in \"nonsense\" (QT_QPA_PLATFORM); the available ones are: .*xcb"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r what setting line <<<"$row"
+  env "$setting" "$program" 2>"$work/stderr" >/dev/null
+  code=$?
+  check "$what: exit code 217 (got $code)" [ "$code" = 217 ]
+  check "$what: exactly one line on standard error" [ "$(wc -l <"$work/stderr")" = 1 ]
+  check "$what: the line names it ($(cat "$work/stderr"))" grep -q "$line" "$work/stderr"
+done
+
 # --- A held key on the button clicks once ---------------------------------------------------
 start_xvfb "$work" || exit 1
 check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  on'"

@@ -68,8 +68,11 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
     if (box == nullptr || !box->isVisible()) return;
     boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                      box->standardButton(box->defaultButton())});
+    // What runs while the box is open may wait for events; this box is not to be seen again.
+    timer_.stop();
     if (while_open) while_open();
-    box->button(answer)->click();
+    if (box->isVisible()) box->button(answer)->click();  // unless while_open answered it
+    timer_.start();
   });
   timer_.start();
 }

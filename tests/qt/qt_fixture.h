@@ -60,7 +60,7 @@ class BoxWatcher {
   };
   explicit BoxWatcher(QMessageBox::StandardButton answer);
   std::vector<Box> boxes;
-  /// Runs while a box is open, before it is answered.
+  /// Runs while a box is open, before it is answered; a box it closed is not answered again.
   std::function<void()> while_open;
 
  private:

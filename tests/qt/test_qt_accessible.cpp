@@ -32,7 +32,7 @@ TEST_F(AccessibleTest, EveryControlHasItsNameAndRole) {
        QAccessible::RadioButton},
       {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(*Form1->RadioGroup1, 2)); }, "от 16 до 24 символов",
        QAccessible::RadioButton},
-      {"Form1", [] { return QtWidget(*Form1); }, "Квирлинд", QAccessible::Client},
+      {"Form1", [] { return QtWidget(*Form1); }, "Квирлинд", QAccessible::Window},
   };
   for (const Named& row : table) {
     SCOPED_TRACE(row.control);

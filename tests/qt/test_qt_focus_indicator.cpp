@@ -1,6 +1,7 @@
 // What the window shows of the keyboard focus on the real Qt widget set: each stop reached by
 // Tab or Shift+Tab draws its focus indicator, and only that stop; the field shows its selection
-// only while it has the focus, and entering it selects nothing.
+// only while it has the focus, and entering it selects nothing; only the field with the focus
+// shows a caret.
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/qt/qt_fixture.h"
@@ -108,6 +110,40 @@ TEST_F(FocusIndicatorTest, TheFieldShowsItsSelectionOnlyWhileItHasTheFocus) {
     if (step.shows) EXPECT_GT(painted, 20);
     else EXPECT_EQ(painted, 0);
   }
+}
+
+/// Renderings of `widget` over 1.2 s, one every 100 ms: a caret that blinks (on and off every
+/// half second) shows in two different ones.
+std::vector<QImage> Samples(QWidget* widget) {
+  std::vector<QImage> samples;
+  for (int i = 0; i < 12; ++i) {
+    samples.push_back(widget->grab().toImage());
+    QTest::qWait(100);
+  }
+  return samples;
+}
+
+bool AllTheSame(const std::vector<QImage>& samples) {
+  return std::all_of(samples.begin(), samples.end(), [&](const QImage& image) { return image == samples.front(); });
+}
+
+TEST_F(FocusIndicatorTest, OnlyTheFocusedFieldShowsItsCaret) {
+  auto* field = qobject_cast<QLineEdit*>(Native(*Form1->Edit1));
+  ASSERT_NE(field, nullptr);
+  // The copy step selects the password in the field while the button keeps the focus.
+  Form1->CheckBox1->SetChecked(true);
+  QTest::mouseClick(Native(*Form1->Button1), Qt::LeftButton);
+  ASSERT_TRUE(field->hasSelectedText());
+  ASSERT_EQ(QApplication::focusWidget(), Native(*Form1->Button1));
+  EXPECT_TRUE(AllTheSame(Samples(field))) << "a caret blinks in the field without the focus";
+
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  EXPECT_FALSE(AllTheSame(Samples(field))) << "no caret blinks in the field with the focus";
+
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Native(*Form1->Button1));
+  EXPECT_TRUE(AllTheSame(Samples(field))) << "the caret goes on blinking after the focus left";
 }
 
 TEST_F(FocusIndicatorTest, EnteringTheFieldByTheKeyboardSelectsNothing) {

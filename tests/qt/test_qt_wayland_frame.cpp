@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
 
+#include "gen/random.h"
 #include "tests/qt/qt_fixture.h"
+#include "toolkit/exceptions.h"
 #include "toolkit/qt/qt_title_bar.h"
 
 namespace {
@@ -24,7 +28,7 @@ class WaylandFrameTest : public QtWindowTest {
     ASSERT_NE(Bar(), nullptr) << "the window draws no title bar of its own";
   }
   QWidget* Window() const { return Native(*Form1); }
-  TitleBar* Bar() const { return Window()->findChild<TitleBar*>(); }
+  TitleBar* Bar() const { return TitleBarOf(*Window()); }
   QToolButton* FrameButton(const QString& name) const {
     for (auto* button : Bar()->findChildren<QToolButton*>())
       if (button->accessibleName() == name) return button;
@@ -39,11 +43,33 @@ class WaylandFrameTest : public QtWindowTest {
   }
 };
 
+/// The names of the frame buttons on `bar`, sorted.
+QStringList ButtonNames(const TitleBar& bar) {
+  QStringList names;
+  for (auto* button : bar.findChildren<QToolButton*>()) names << button->accessibleName();
+  names.sort();
+  return names;
+}
+
+/// A drag across the middle of `bar`, then a double click on it.
+void DragAndDoubleClick(TitleBar* bar) {
+  const QPoint middle(bar->width() / 3, bar->height() / 2);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, middle);
+  QTest::mouseMove(bar, middle + QPoint(40, 30));
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, middle + QPoint(40, 30));
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+void FailDraws() {
+  SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EOSError("The secure random source gave no data"); });
+}
+
 TEST_F(WaylandFrameTest, TheBarShowsTheTitleAndOffersMinimiseAndCloseOnly) {
   ASSERT_NE(Bar(), nullptr);
   EXPECT_TRUE(Window()->windowFlags().testFlag(Qt::FramelessWindowHint)) << "Qt's own bar would offer maximise";
   EXPECT_TRUE(Bar()->isVisible());
-  EXPECT_EQ(Bar()->geometry(), QRect(0, 0, Window()->width(), Bar()->BarHeight()));
+  EXPECT_EQ(Bar()->geometry(),
+            QRect(TitleBar::kBorder, TitleBar::kBorder, Window()->width() - 2 * TitleBar::kBorder, Bar()->BarHeight()));
   EXPECT_GT(Bar()->BarHeight(), 0);
 
   QStringList names;
@@ -57,7 +83,8 @@ TEST_F(WaylandFrameTest, TheBarShowsTheTitleAndOffersMinimiseAndCloseOnly) {
 
   // The controls keep their designed places in a client area of the designed size below the bar.
   QWidget* client = Native(*Form1->Button1)->parentWidget();
-  EXPECT_EQ(client->geometry(), QRect(0, Bar()->BarHeight(), Form1->Width(), Form1->Height()));
+  EXPECT_EQ(client->geometry(), QRect(QPoint(Bar()->FrameMargins().left(), Bar()->FrameMargins().top()),
+                                      QSize(Form1->Width(), Form1->Height())));
   EXPECT_EQ(Native(*Form1->Button1)->geometry().topLeft(),
             QPoint(Form1->Button1->BoundsRect().Left, Form1->Button1->BoundsRect().Top));
 }
@@ -92,6 +119,110 @@ TEST_F(WaylandFrameTest, MinimiseThenRestoreBringsTheWindowBackAsItWas) {
   Window()->showNormal();
   LetTheCompositorAnswer();
   ExpectDesignedAndNormal(designed);
+}
+
+TEST_F(WaylandFrameTest, TheFrameShowsWhetherTheWindowIsActive) {
+  // The compositor makes no window active here: the program is told so itself.
+  const QRect top(0, 0, Window()->width(), Bar()->geometry().bottom() + 1);  // the border and the bar
+  QApplication::setActiveWindow(Window());
+  ASSERT_TRUE(Window()->isActiveWindow());
+  const QImage active = Window()->grab(top).toImage();
+  const QRgb active_border = Window()->grab().toImage().pixel(0, Window()->height() / 2);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_FALSE(Window()->isActiveWindow());
+  const QImage inactive = Window()->grab(top).toImage();
+  const QImage whole = Window()->grab().toImage();
+  EXPECT_NE(active, inactive);
+  // The border runs along every edge, in a colour of its own.
+  const int b = TitleBar::kBorder;
+  EXPECT_EQ(Bar()->geometry(), QRect(b, b, Window()->width() - 2 * b, Bar()->BarHeight()));
+  const QColor window_colour = Window()->palette().color(QPalette::Window);
+  for (const QPoint at : {QPoint(0, whole.height() / 2), QPoint(whole.width() - 1, whole.height() / 2),
+                          QPoint(whole.width() / 2, 0), QPoint(whole.width() / 2, whole.height() - 1)}) {
+    SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y()).toStdString());
+    EXPECT_EQ(whole.pixel(at), Window()->palette().color(QPalette::Mid).rgb());
+    EXPECT_NE(whole.pixel(at), window_colour.rgb());
+  }
+  EXPECT_EQ(active_border, Window()->palette().color(QPalette::Dark).rgb());
+  // And back: the same as before.
+  QApplication::setActiveWindow(Window());
+  EXPECT_EQ(Window()->grab(top).toImage(), active);
+}
+
+TEST_F(WaylandFrameTest, TheErrorBoxDrawsItsOwnFrameAndOkGoesOnAfterEveryMoveOnIt) {
+  struct Seen {
+    bool frameless = false;
+    QStringList buttons;
+    bool bar_shown = false;
+    bool shown_after = false;
+  } seen;
+  BoxWatcher watcher(QMessageBox::Ok);
+  watcher.while_open = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen.frameless = box->windowFlags().testFlag(Qt::FramelessWindowHint);
+    auto* bar = TitleBarOf(*box);
+    ASSERT_NE(bar, nullptr) << "the box draws no title bar of its own";
+    seen.buttons = ButtonNames(*bar);
+    seen.bar_shown = bar->isVisible();
+    // The box's contents lie below the bar, within the border.
+    EXPECT_EQ(box->contentsMargins(), bar->FrameMargins());
+    DragAndDoubleClick(bar);
+    LetTheCompositorAnswer();
+    seen.shown_after = box->isVisible();
+  };
+  FailDraws();
+  const std::string before = Form1->Edit1->Text();
+  ClickButton();
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_TRUE(seen.frameless) << "Qt's own frame offers maximise";
+  EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("Закрыть")}));
+  EXPECT_TRUE(seen.bar_shown);
+  EXPECT_TRUE(seen.shown_after);
+  EXPECT_EQ(Form1->Edit1->Text(), before);
+  // OK went on: the program runs, and the next click makes a password.
+  SetRandomWordSourceForTesting({});
+  ClickButton();
+  EXPECT_TRUE(IsPassword(Form1->Edit1->Text(), 6, 8));
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(WaylandFrameTest, TheMainWindowsFrameButtonsAndBarLeaveTheProgramRunning) {
+  const QSize designed = Window()->size();
+  DragAndDoubleClick(Bar());
+  LetTheCompositorAnswer();
+  ExpectDesignedAndNormal(designed);
+  for (auto* button : Bar()->findChildren<QToolButton*>()) {
+    if (button->accessibleName() == QStringLiteral("Закрыть")) continue;  // ends the loop, below
+    SCOPED_TRACE(button->accessibleName().toStdString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    LetTheCompositorAnswer();
+    Window()->showNormal();
+    LetTheCompositorAnswer();
+    ExpectDesignedAndNormal(designed);
+  }
+  ClickButton();
+  EXPECT_TRUE(IsPassword(Form1->Edit1->Text(), 6, 8));
+}
+
+// Closing the box is the same answer as Cancel: the program ends, with exit code 0.
+TEST_F(WaylandFrameTest, TheErrorBoxsCloseButtonEndsTheProgramWithExitCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BoxWatcher watcher(QMessageBox::Ok);
+        watcher.while_open = [] {
+          auto* box = QApplication::activeModalWidget();
+          auto* bar = box != nullptr ? TitleBarOf(*box) : nullptr;
+          if (bar == nullptr) std::exit(4);
+          for (auto* button : bar->findChildren<QToolButton*>())
+            if (button->accessibleName() == QStringLiteral("Закрыть")) QTest::mouseClick(button, Qt::LeftButton);
+        };
+        FailDraws();
+        ClickButton();
+        std::exit(3);  // went on as after OK
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Last: closing the main window ends the program's loop.

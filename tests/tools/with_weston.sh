@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Runs a command in a Wayland session of its own, with no X server: a headless weston on a
-# private socket and Qt's Wayland platform; then stops the compositor.
+# Runs a command in a Wayland session of its own, with no X server for it: weston on a private
+# socket, drawing into a private Xvfb display (weston's X11 back end gives the session a seat
+# with a keyboard and a pointer, as on a desktop; with the headless one, which has none, Qt's
+# Wayland platform crashes when told which window is active), and Qt's Wayland platform; then
+# stops both.
 # Usage: with_weston.sh <command> [arguments...]
 set -u
 work=$(mktemp -d)
 chmod 700 "$work"
+. "$(dirname "$0")/xvfb.sh"
 weston_pid=""
 finish() {
   [ -n "$weston_pid" ] && { kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; }
+  stop_xvfb
   rm -rf "$work"
 }
 trap finish EXIT
+start_xvfb "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 socket="wayland-kvirlind-$$"
-weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+weston --backend=x11-backend.so --width=1280 --height=1000 --socket="$socket" --idle-time=0 \
+  >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do [ -S "$work/$socket" ] && break; sleep 0.1; done
 if [ ! -S "$work/$socket" ]; then

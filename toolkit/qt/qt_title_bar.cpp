@@ -1,4 +1,4 @@
-// The title bar a fixed-size window draws itself on Wayland.
+// The frame a top-level window draws itself on Wayland: a title bar and a border.
 #include "toolkit/qt/qt_title_bar.h"
 
 #include <QEvent>
@@ -9,29 +9,54 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 QStyleOptionTitleBar TitleOption(const QWidget& bar, const QWidget& window) {
   QStyleOptionTitleBar option;
   option.initFrom(&bar);
-  option.text = window.windowTitle();
   option.icon = window.windowIcon();
   option.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-  option.subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarSysMenu;
+  // The style draws the bar and the icon; the title is drawn over it (TitleBar::paintEvent). The
+  // bar keeps the window's colour whether active or not, as the usual desktop bars do.
+  option.subControls = QStyle::SC_TitleBarSysMenu;
   option.activeSubControls = QStyle::SC_None;
-  if (window.isActiveWindow()) {
-    option.state |= QStyle::State_Active;
-    option.titleBarState = Qt::WindowActive;
-  } else {
-    option.state &= ~QStyle::State_Active;
-    option.titleBarState = Qt::WindowNoState;
-  }
+  option.state &= ~QStyle::State_Active;
+  option.titleBarState = Qt::WindowNoState;
   return option;
 }
 
+// The border: a ring of one colour along the window's edges, above its contents.
+class Border : public QWidget {
+ public:
+  explicit Border(QWidget* window) : QWidget(window), window_(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  void Place() {
+    setGeometry(window_->rect());
+    const QRect outer = rect();
+    const int b = TitleBar::kBorder;
+    setMask(QRegion(outer).subtracted(QRegion(outer.adjusted(b, b, -b, -b))));
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QPalette::ColorRole role = window_->isActiveWindow() ? QPalette::Dark : QPalette::Mid;
+    painter.fillRect(rect(), palette().color(QPalette::Active, role));
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
 
-TitleBar::TitleBar(QWidget* window, bool minimise, bool close) : QWidget(window), window_(window) {
+TitleBar::TitleBar(QWidget* window, bool minimise, bool close)
+    : QWidget(window), window_(window), border_(new Border(window)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The bar is no stop of the keyboard's round through the window.
   setFocusPolicy(Qt::NoFocus);
@@ -44,7 +69,13 @@ TitleBar::TitleBar(QWidget* window, bool minimise, bool close) : QWidget(window)
     connect(close_, &QToolButton::clicked, window_, &QWidget::close);
   }
   window_->installEventFilter(this);
-  resize(window_->width(), BarHeight());
+  Place();
+}
+
+void TitleBar::Place() {
+  const int b = kBorder;
+  setGeometry(b, b, std::max(0, window_->width() - 2 * b), BarHeight());
+  static_cast<Border*>(border_)->Place();
 }
 
 QToolButton* TitleBar::AddButton(QStyle::StandardPixmap icon, const QString& name) {
@@ -68,6 +99,22 @@ void TitleBar::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().window());
   const QStyleOptionTitleBar option = TitleOption(*this, *window_);
   style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
+  // The title, dimmed while the window is not the active one.
+  QStyleOptionTitleBar label = option;
+  label.subControls = QStyle::SC_TitleBarLabel;
+  QRect room = style()->subControlRect(QStyle::CC_TitleBar, &label, QStyle::SC_TitleBarLabel, this);
+  room.setRight(std::min(room.right(), ButtonsLeft() - 4));
+  const QPalette::ColorGroup group = window_->isActiveWindow() ? QPalette::Active : QPalette::Disabled;
+  painter.setPen(palette().color(group, QPalette::WindowText));
+  const QString title = fontMetrics().elidedText(window_->windowTitle(), Qt::ElideRight, room.width());
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+}
+
+int TitleBar::ButtonsLeft() const {
+  int left = width();
+  for (QToolButton* button : {close_, minimise_})
+    if (button != nullptr) left = std::min(left, button->x());
+  return left;
 }
 
 void TitleBar::resizeEvent(QResizeEvent*) {
@@ -100,8 +147,14 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::WindowTitleChange:
       case QEvent::WindowIconChange:
+        update();
+        break;
       case QEvent::ActivationChange:
         update();
+        border_->update();
+        break;
+      case QEvent::Resize:
+        Place();
         break;
       default:
         break;
@@ -111,3 +164,17 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DrawsOwnTitleBar() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+TitleBar* DrawOwnFrame(QWidget* window, bool minimise, bool close) {
+  window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+  auto* bar = new TitleBar(window, minimise, close);
+  window->setContentsMargins(bar->FrameMargins());
+  return bar;
+}
+
+TitleBar* TitleBarOf(const QWidget& window) {
+  // Not findChild: TitleBar has no meta-object of its own, and would match any child widget.
+  for (QObject* child : window.children())
+    if (auto* bar = dynamic_cast<TitleBar*>(child)) return bar;
+  return nullptr;
+}

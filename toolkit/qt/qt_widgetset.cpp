@@ -3,6 +3,7 @@
 #include "toolkit/qt/qt_widgetset.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -214,10 +216,13 @@ class QtControl : public TWSControl {
   std::vector<std::unique_ptr<ControlEvents>> filters_;
 };
 
-// The main window: a plain top-level widget of fixed size whose close request goes to the layer.
+// The main window: a plain top-level widget whose close request goes to the layer. A window of
+// fixed size takes back a maximise or full-screen state that the window manager gave it (some
+// offer full screen to every window whatever its size hints, and strip its frame), so that it
+// keeps its frame, place and size.
 class FormWidget : public QWidget {
  public:
-  explicit FormWidget(TForm& form) : form_(form) {}
+  FormWidget(TForm& form, bool fixed) : form_(form), fixed_(fixed) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -225,20 +230,36 @@ class FormWidget : public QWidget {
     event->ignore();
     form_.WSCloseRequested();
   }
+  void changeEvent(QEvent* event) override {
+    static constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (fixed_ && event->type() == QEvent::WindowStateChange && (windowState() & kGrown) != 0) {
+      // After the change has been taken in: the request to undo it goes to the window manager.
+      QMetaObject::invokeMethod(
+          this, [this] { setWindowState(windowState() & ~kGrown); }, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
+  }
 
  private:
   TForm& form_;
+  bool fixed_;
 };
+
+// The main window presents itself to assistive technology as a window (a frame), not as a plain
+// area within one.
+QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
+  auto* form = dynamic_cast<FormWidget*>(object);
+  return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
 
 class QtForm : public QtControl {
  public:
-  explicit QtForm(TForm& form) : QtControl(new FormWidget(form)) {
+  explicit QtForm(TForm& form) : QtControl(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
     const TBorderIcons icons = form.BorderIcons();
     sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
     if (!sizeable_ && DrawsOwnTitleBar()) {
-      // The client area lies below a title bar of our own, which offers no maximise.
-      widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-      title_bar_ = new TitleBar(widget_, icons.Minimize, icons.SystemMenu);
+      // The client area lies within a frame of our own, whose title bar offers no maximise.
+      title_bar_ = DrawOwnFrame(widget_, icons.Minimize, icons.SystemMenu);
       client_ = new QWidget(widget_);
       return;
     }
@@ -251,12 +272,13 @@ class QtForm : public QtControl {
   QWidget* ClientWidget() const override { return client_ != nullptr ? client_ : widget_; }
   void SetBounds(const TRect& r) override {
     // The client area goes exactly where the definition puts it; the frame lies outside.
-    const int bar = title_bar_ != nullptr ? title_bar_->BarHeight() : 0;
-    widget_->setGeometry(r.Left, r.Top, r.Width, r.Height + bar);
-    if (!sizeable_) widget_->setFixedSize(r.Width, r.Height + bar);
+    const QMargins frame = title_bar_ != nullptr ? title_bar_->FrameMargins() : QMargins();
+    const QSize outer(r.Width + frame.left() + frame.right(), r.Height + frame.top() + frame.bottom());
+    widget_->setGeometry(r.Left, r.Top, outer.width(), outer.height());
+    if (!sizeable_) widget_->setFixedSize(outer);
     if (title_bar_ != nullptr) {
-      title_bar_->setGeometry(0, 0, r.Width, bar);
-      client_->setGeometry(0, bar, r.Width, r.Height);
+      title_bar_->Place();
+      client_->setGeometry(frame.left(), frame.top(), r.Width, r.Height);
     }
   }
   void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
@@ -285,12 +307,28 @@ class QtButton : public QtControl {
   std::string GetText() const override { return ToStdString(static_cast<QPushButton*>(widget_)->text()); }
 };
 
+// The application's style, but a field shows its caret beside selected text only while it has
+// the focus: Qt shows it whenever there is a selection (QStyle::SH_BlinkCursorWhenTextSelected),
+// so the copy step's selection made it blink, twice a second, in a field without the focus.
+class CaretOnlyWithFocus : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_BlinkCursorWhenTextSelected && widget != nullptr && !widget->hasFocus()) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
+
 // The password field. Like a native Windows field, it selects nothing when the focus arrives
 // (Qt's selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows
 // the selection only while it has the focus (Qt's keeps it highlighted).
 class FieldWidget : public QLineEdit {
  public:
-  explicit FieldWidget(QWidget* parent) : QLineEdit(parent) { HideSelection(); }
+  explicit FieldWidget(QWidget* parent) : QLineEdit(parent), style_(new CaretOnlyWithFocus) {
+    style_->setParent(this);
+    setStyle(style_);
+    HideSelection();
+  }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -311,6 +349,7 @@ class FieldWidget : public QLineEdit {
   }
 
  private:
+  CaretOnlyWithFocus* style_;
   // The selection stays (the layer reads it); it is painted in the field's own colours.
   void HideSelection() {
     QPalette colours = palette();
@@ -473,12 +512,49 @@ class StartupMessages {
   }
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-      std::fputs("Kvirlind: no display to show the window on (the Qt widget set could not start).\n", stderr);
+      const QByteArray line = WhyNoDisplay(text).toUtf8();
+      std::fprintf(stderr, "Kvirlind: %s\n", line.constData());
       std::fflush(stderr);
       std::_Exit(217);
     }
     // The usual handler prints the category with the text; the rest of the context is left.
     Held().push_back({type, QByteArray(context.category != nullptr ? context.category : ""), text});
+  }
+
+  // The first held message that says `start` ... `end`: the part between (the plug-in's or the
+  // display's name as Qt quotes it), or nothing.
+  static std::optional<QString> HeldQuote(QLatin1String start, QLatin1Char end) {
+    for (const auto& message : Held()) {
+      const auto from = message.text.indexOf(start);
+      if (from < 0) continue;
+      const auto begin = from + start.size();
+      const auto stop = message.text.indexOf(end, begin);
+      return message.text.mid(begin, stop < 0 ? -1 : stop - begin);
+    }
+    return std::nullopt;
+  }
+
+  // What the user has to fix, in one line, from what Qt reported before giving up (`fatal`
+  // lists the plug-ins there are). The names Qt quotes: a display, a plug-in.
+  static QString WhyNoDisplay(const QString& fatal) {
+    if (const auto plugin = HeldQuote(QLatin1String("Could not find the Qt platform plugin \""), QLatin1Char('"'))) {
+      const QLatin1String list_start("Available platform plugins are: ");
+      const auto at = fatal.indexOf(list_start);
+      QString available = at < 0 ? QString() : fatal.mid(at + list_start.size()).trimmed();
+      if (available.endsWith(QLatin1Char('.'))) available.chop(1);
+      return QStringLiteral("there is no Qt platform plug-in \"%1\" (QT_QPA_PLATFORM); the available ones are: %2.")
+          .arg(*plugin, available.isEmpty() ? QStringLiteral("none") : available);
+    }
+    const QString x_display = qEnvironmentVariable("DISPLAY");
+    if (!x_display.isEmpty() && HeldQuote(QLatin1String("could not connect to display"), QLatin1Char('\n')))
+      return QStringLiteral(
+                 "cannot reach the X display \"%1\" (DISPLAY): it is not running, or this user may not use it.")
+          .arg(x_display);
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && HeldQuote(QLatin1String("Failed to create wl_display"), QLatin1Char('\n')))
+      return QStringLiteral("cannot reach the Wayland display \"%1\" (WAYLAND_DISPLAY): no compositor answers there.")
+          .arg(wayland);
+    return QStringLiteral("no display to show the window on (the Qt widget set could not start).");
   }
 
   QtMessageHandler previous_ = nullptr;
@@ -525,6 +601,7 @@ class QtWidgetSet : public TWidgetSet {
       app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(&AccessibleForm);
     ReportHeldKeysOnce();
   }
   void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
@@ -537,6 +614,8 @@ class QtWidgetSet : public TWidgetSet {
     QMessageBox box(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    // As a Windows message box: a close button (the same answer as Cancel), nothing else.
+    if (DrawsOwnTitleBar()) DrawOwnFrame(&box, false, true);
     return box.exec() == QMessageBox::Ok;
   }
 

@@ -32,6 +32,8 @@ namespace {
 
 // Property on a form's window: the control that had the focus last, given back on activation.
 constexpr wchar_t kFocusProperty[] = L"Kvirlind.Focus";
+// Posted to a form whose caption left the screen: it goes back to its last place.
+constexpr UINT kTakeBackPlace = WM_APP + 1;
 
 SIZE MeasureText(const std::wstring& text) {
   SIZE size{0, 0};
@@ -374,10 +376,39 @@ class Win32Form : public Win32Control {
       case WM_SETFOCUS:
         if (RestoreFocus()) return 0;
         break;
+      case WM_WINDOWPOSCHANGED:
+        KeepCaptionOnScreen(hwnd);
+        break;
+      case kTakeBackPlace:
+        if (placed_) SetWindowPos(hwnd, nullptr, place_.x, place_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
       default:
         break;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+
+  // A window of fixed size keeps its caption on the screen. Some X11 window managers offer full
+  // screen to every window whatever its size; under Wine that strips the frame and puts the
+  // client area in the screen's corner with the caption above it, where nothing can reach it to
+  // undo it. Such a window goes back to its last place, which ends the full-screen state too
+  // (Wine asks the window manager for it when the window no longer covers the screen).
+  void KeepCaptionOnScreen(HWND hwnd) {
+    if ((style_ & WS_THICKFRAME) != 0 || (style_ & WS_CAPTION) != WS_CAPTION) return;
+    if (!IsWindowVisible(hwnd) || IsIconic(hwnd)) return;
+    RECT window{};
+    POINT client{0, 0};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetWindowRect(hwnd, &window) || !ClientToScreen(hwnd, &client) ||
+        !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+      return;
+    if (client.y <= monitor.rcMonitor.top && window.top < monitor.rcMonitor.top) {
+      if (placed_) PostMessageW(hwnd, kTakeBackPlace, 0, 0);
+      return;
+    }
+    place_ = {window.left, window.top};
+    placed_ = true;
   }
 
   bool RestoreFocus() {
@@ -389,6 +420,8 @@ class Win32Form : public Win32Control {
 
   TForm& form_;
   HWND hwnd_ = nullptr;
+  POINT place_{};  // the window's last place with its caption on the screen
+  bool placed_ = false;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
   WindowIcons icons_;  // declared last: freed after the window is destroyed
