@@ -5,7 +5,7 @@
 # nothing of the program above the layer. Prints the pair-to-pair edges with -v.
 # Usage: tools/check_includes.sh [-v]
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 verbose=${1:-}
 status=0
 problem() { echo "FAILED: $*"; status=1; }

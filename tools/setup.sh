@@ -28,8 +28,8 @@ if [ "${1:-}" = "--test" ]; then
              desktop-file-utils appstream man-db lintian
              # hardening-check, on the packaged program (no smaller Debian package has it).
              devscripts
-             # The format check of the sources.
-             clang-format-14)
+             # The format check of the sources, and the check of the shell scripts.
+             clang-format-14 shellcheck)
 fi
 
 missing=()

@@ -19,6 +19,10 @@ step() { echo; echo "=== $* ($(date +%T))"; }
 step "The sources follow .clang-format"
 bash tools/format.sh --check
 
+step "Every shell script passes shellcheck (settings in .shellcheckrc)"
+mapfile -t scripts < <(git ls-files '*.sh' 2>/dev/null || find . -name '*.sh' -not -path './build/*')
+shellcheck -x "${scripts[@]}"
+
 step "Windows builds"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
@@ -53,6 +57,7 @@ windows_tests() {
   (
     . tests/tools/xvfb.sh
     export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # shellcheck disable=SC2317  # run by the trap
     finish() {
       "$run" --shell wineserver -k 2>/dev/null || true
       stop_xvfb

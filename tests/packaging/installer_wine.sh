@@ -36,7 +36,7 @@ echo "installer: $(basename "$installer"), $(stat -c %s "$installer") bytes"
 name="Квирлинд"
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kvirlind'
 drive_c="$WINEPREFIX/drive_c"
-user_start_menu='C:\users\'"$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
+user_start_menu='C:\users'"\\$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
 link="$user_start_menu\\$name.lnk"
 
 win() { "$runner" "$@"; }

@@ -61,7 +61,7 @@ done
 for zip in build/win32/packages/*.zip; do
   entries=$(cmake -E tar tf "$zip")
   if [ -z "$entries" ] || [ "$entries" != "$(LC_ALL=C sort <<<"$entries")" ]; then
-    echo "FAIL: $zip lists its entries out of order: $(echo $entries)"; failures=$((failures + 1))
+    echo "FAIL: $zip lists its entries out of order: ${entries//$'\n'/ }"; failures=$((failures + 1))
   fi
 done
 [ "$compared" -ge 5 ] || { echo "FAIL: only $compared files compared"; failures=$((failures + 1)); }

@@ -50,7 +50,7 @@ check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  
 pid=$!
 window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
 key Tab Tab space shift+Tab   # tick the box, back to the button
-held_keys_click_once
+held_keys_click_once 0
 "$x11_close" "$window"
 wait_exit "$pid"
 

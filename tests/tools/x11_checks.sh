@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # sets exit_code for its callers, reads their $window
 # Sourced by the scripts that drive a real program on a private X display: counted checks that
 # print what they checked, and waits for windows, processes and the clipboard.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a private X display: start_xvfb <dir> starts an Xvfb on a free
 # display, waits until it answers and exports DISPLAY; XVFB_PID is its process; stop_xvfb ends it.
 #
@@ -5,8 +6,8 @@
 # counts as started only once it answers while still running.
 
 start_xvfb() {
-  local dir=$1 n attempt
-  for attempt in $(seq 30); do
+  local dir=$1 n
+  for _ in $(seq 30); do
     n=$(( (RANDOM % 900) + 100 ))
     [ -e "/tmp/.X$n-lock" ] && continue
     grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
