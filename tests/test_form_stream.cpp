@@ -325,7 +325,13 @@ TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
   const Row rows[] = {
       {"root class", "object Form1: TForm2\nend", "does not match"},
       {"unknown class", "object Form1: TForm1\n object X: TGizmo\n end\nend", "Class \"TGizmo\" not found"},
-      {"unknown property", "object Form1: TForm1\n Colour = 5\nend", "Unknown property"},
+      {"unknown property", "object Form1: TForm1\n Colour = 5\nend", "Form1.Colour = 5: unknown property"},
+      {"a property of another class", "object Form1: TForm1\n object Button1: TButton\n  Checked = True\n end\nend",
+       "Button1.Checked = True: unknown property"},
+      {"read-only field", "object Form1: TForm1\n object Edit1: TEdit\n  ReadOnly = True\n end\nend",
+       "Edit1.ReadOnly = True: this window supports only False"},
+      {"limited field", "object Form1: TForm1\n object Edit1: TEdit\n  MaxLength = 10\n end\nend",
+       "Edit1.MaxLength = 10: this window supports only 0"},
       {"wrong value kind", "object Form1: TForm1\n Left = 'x'\nend", "Invalid property value"},
       {"unknown method", "object Form1: TForm1\n OnCreate = FormDestroy\nend", "\"FormDestroy\" not found"},
       {"field of another class", "object Form1: TForm1\n object Edit1: TButton\n end\nend", "does not match the class"},
@@ -346,5 +352,66 @@ TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
     } catch (const EReadError& e) {
       EXPECT_NE(e.Message().find(r.message), std::string::npos) << r.name << ": " << e.Message();
     }
+  }
+}
+
+// Every property the reader accepts loads on a class that has it, at a value the window honours.
+TEST_F(LoadTest, EveryAcceptedPropertyLoads) {
+  struct Row {
+    const char* property;
+    const char* object;  // where it is set: the form itself, or a child of the given class
+    const char* value;
+  };
+  const Row rows[] = {
+      {"Left", "", "10"},
+      {"Top", "", "10"},
+      {"Width", "", "300"},
+      {"Height", "", "200"},
+      {"Align", "Edit1: TEdit", "alBottom"},
+      {"Caption", "", "'x'"},
+      {"Text", "Edit1: TEdit", "'x'"},
+      {"AutoSize", "Edit1: TEdit", "True"},
+      {"Visible", "Edit1: TEdit", "True"},
+      {"Enabled", "Edit1: TEdit", "True"},
+      {"ParentColor", "Label1: TLabel", "False"},
+      {"TabOrder", "Edit1: TEdit", "0"},
+      {"TabStop", "Edit1: TEdit", "True"},
+      {"BorderIcons", "", "[biSystemMenu]"},
+      {"BorderStyle", "", "bsSingle"},
+      {"ClientWidth", "", "300"},
+      {"ClientHeight", "", "200"},
+      {"Position", "", "poDesigned"},
+      {"LCLVersion", "", "'1.0'"},
+      {"EchoMode", "Edit1: TEdit", "emNormal"},
+      {"ReadOnly", "Edit1: TEdit", "False"},
+      {"MaxLength", "Edit1: TEdit", "0"},
+      {"Checked", "CheckBox1: TCheckBox", "True"},
+      {"State", "CheckBox1: TCheckBox", "cbChecked"},
+      {"Items.Strings", "RadioGroup1: TRadioGroup", "(\n 'a'\n 'b'\n )"},
+      {"ItemIndex", "RadioGroup1: TRadioGroup", "0"},
+      {"ChildSizing.LeftRightSpacing", "RadioGroup1: TRadioGroup", "6"},
+      {"ChildSizing.TopBottomSpacing", "RadioGroup1: TRadioGroup", "6"},
+      {"Columns", "RadioGroup1: TRadioGroup", "1"},
+      {"AutoFill", "RadioGroup1: TRadioGroup", "True"},
+      {"ChildSizing.EnlargeHorizontal", "RadioGroup1: TRadioGroup", "crsHomogenousChildResize"},
+      {"ChildSizing.EnlargeVertical", "RadioGroup1: TRadioGroup", "crsHomogenousChildResize"},
+      {"ChildSizing.ShrinkHorizontal", "RadioGroup1: TRadioGroup", "crsScaleChilds"},
+      {"ChildSizing.ShrinkVertical", "RadioGroup1: TRadioGroup", "crsScaleChilds"},
+      {"ChildSizing.Layout", "RadioGroup1: TRadioGroup", "cclLeftToRightThenTopToBottom"},
+      {"ChildSizing.ControlsPerLine", "RadioGroup1: TRadioGroup", "1"},
+  };
+  // The rows here and the reader's table name the same properties, in the same order.
+  const auto rules = PropertyRules();
+  ASSERT_EQ(rules.size(), std::size(rows));
+  for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(rules[i].Name, rows[i].property);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.property);
+    delete form;
+    form = nullptr;
+    const std::string line = std::string(r.property) + " = " + r.value + "\n";
+    const std::string text =
+        *r.object == '\0' ? "object Form1: TForm1\n " + line + "end"
+                          : "object Form1: TForm1\n object " + std::string(r.object) + "\n  " + line + " end\nend";
+    EXPECT_NO_THROW(Load(text)) << text;
   }
 }

@@ -3,8 +3,6 @@
 
 #include "toolkit/control.h"
 
-enum class TCheckBoxState { cbUnchecked, cbChecked };
-
 class TCheckBox : public TWinControl {
  public:
   explicit TCheckBox(TComponent* owner);

@@ -18,7 +18,33 @@ TComponent::~TComponent() {
   }
 }
 
-void TComponent::SetProperty(std::string_view name, const TPropValue&) { UnknownProperty(name); }
+std::string DescribeValue(const TPropValue& value) {
+  switch (value.kind) {
+    case TPropValue::Kind::Integer:
+      return std::to_string(value.integer);
+    case TPropValue::Kind::String:
+      return "'" + value.text + "'";
+    case TPropValue::Kind::Ident:
+      return value.text;
+    case TPropValue::Kind::Boolean:
+      return value.boolean ? "True" : "False";
+    case TPropValue::Kind::Set: {
+      std::string text = "[";
+      for (const auto& name : value.names) text += (text.size() > 1 ? ", " : "") + name;
+      return text + "]";
+    }
+    case TPropValue::Kind::List:
+      return "(" + std::to_string(value.items.size()) + " items)";
+    case TPropValue::Kind::Nil:
+      break;
+  }
+  return "nil";
+}
+
+void TComponent::SetProperty(std::string_view name, const TPropValue& value) {
+  throw EReadError("Error reading " + name_ + "." + std::string(name) + " = " + DescribeValue(value) +
+                   ": unknown property");
+}
 
 void TComponent::SetEvent(std::string_view name, TNotifyEvent) { UnknownProperty(name); }
 

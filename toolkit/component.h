@@ -32,6 +32,9 @@ struct TPropValue {
   std::vector<TPropValue> items;   // List
 };
 
+/// A stored value as a definition writes it: 12, 'text', alClient, True, [biMinimize], (2 items).
+std::string DescribeValue(const TPropValue& value);
+
 /// A component: named, and owned by another component that frees it.
 class TComponent : public TObject {
  public:

@@ -119,10 +119,6 @@ void TControl::SetProperty(std::string_view name, const TPropValue& value) {
     auto_size_ = BooleanOf(*this, name, value);
   } else if (name == "Visible") {
     visible_ = BooleanOf(*this, name, value);
-  } else if (name == "Enabled") {
-    enabled_ = BooleanOf(*this, name, value);
-  } else if (name == "ParentColor") {
-    parent_color_ = BooleanOf(*this, name, value);
   } else {
     TComponent::SetProperty(name, value);
     return;

@@ -99,7 +99,6 @@ class TControl : public TComponent {
   bool auto_size_ = false;
   bool visible_ = true;
   bool enabled_ = true;
-  bool parent_color_ = true;
   std::string text_;
   std::string accessible_name_;
   std::unique_ptr<TWSControl> handle_;

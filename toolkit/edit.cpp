@@ -41,13 +41,7 @@ void TEdit::CopyToClipboard() {
 }
 
 void TEdit::SetProperty(std::string_view name, const TPropValue& value) {
-  if (name == "AutoSelect") {
-    auto_select_ = BooleanOf(*this, name, value);
-  } else if (name == "ReadOnly") {
-    read_only_ = BooleanOf(*this, name, value);
-  } else if (name == "MaxLength") {
-    max_length_ = static_cast<int>(IntegerOf(*this, name, value));
-  } else if (name == "EchoMode") {
+  if (name == "EchoMode") {
     const auto& ident = IdentOf(*this, name, value);
     if (ident == "emNormal") echo_mode_ = TEchoMode::emNormal;
     else if (ident == "emNone") echo_mode_ = TEchoMode::emNone;

@@ -35,7 +35,4 @@ class TEdit : public TWinControl {
 
  private:
   TEchoMode echo_mode_ = TEchoMode::emNormal;
-  bool auto_select_ = false;
-  bool read_only_ = false;
-  int max_length_ = 0;
 };

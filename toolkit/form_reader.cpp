@@ -175,6 +175,76 @@ bool IsEventName(std::string_view name) {
   return name.size() > 2 && name[0] == 'O' && name[1] == 'n' && name.find('.') == std::string_view::npos;
 }
 
+using Take = TPropertyRule::Take;
+
+// Every property a definition may set, and what loading does with it.
+constexpr TPropertyRule kPropertyRules[] = {
+    // Every control.
+    {"Left", Take::Applied, ""},
+    {"Top", Take::Applied, ""},
+    {"Width", Take::Applied, ""},
+    {"Height", Take::Applied, ""},
+    {"Align", Take::Applied, ""},
+    {"Caption", Take::Applied, ""},
+    {"Text", Take::Applied, ""},
+    {"AutoSize", Take::Applied, ""},
+    {"Visible", Take::Applied, ""},
+    {"Enabled", Take::DefaultOnly, "True"},
+    {"ParentColor", Take::NoEffect, "every control takes its colours from the platform's theme"},
+    {"TabOrder", Take::Applied, ""},
+    {"TabStop", Take::Applied, ""},
+    // The form (ClientWidth and ClientHeight also on the radio group, where they follow from its size).
+    {"BorderIcons", Take::Applied, ""},
+    {"BorderStyle", Take::Applied, ""},
+    {"ClientWidth", Take::Applied, ""},
+    {"ClientHeight", Take::Applied, ""},
+    {"Position", Take::Applied, ""},
+    {"LCLVersion", Take::Applied, ""},
+    // The edit field.
+    {"EchoMode", Take::Applied, ""},
+    {"ReadOnly", Take::DefaultOnly, "False"},
+    {"MaxLength", Take::DefaultOnly, "0"},
+    // The check box.
+    {"Checked", Take::Applied, ""},
+    {"State", Take::Applied, ""},
+    // The radio group: its items always fill it evenly, in one column.
+    {"Items.Strings", Take::Applied, ""},
+    {"ItemIndex", Take::Applied, ""},
+    {"ChildSizing.LeftRightSpacing", Take::Applied, ""},
+    {"ChildSizing.TopBottomSpacing", Take::Applied, ""},
+    {"Columns", Take::DefaultOnly, "1"},
+    {"AutoFill", Take::DefaultOnly, "True"},
+    {"ChildSizing.EnlargeHorizontal", Take::DefaultOnly, "crsHomogenousChildResize"},
+    {"ChildSizing.EnlargeVertical", Take::DefaultOnly, "crsHomogenousChildResize"},
+    {"ChildSizing.ShrinkHorizontal", Take::DefaultOnly, "crsScaleChilds"},
+    {"ChildSizing.ShrinkVertical", Take::DefaultOnly, "crsScaleChilds"},
+    {"ChildSizing.Layout", Take::DefaultOnly, "cclLeftToRightThenTopToBottom"},
+    {"ChildSizing.ControlsPerLine", Take::DefaultOnly, "1"},
+};
+
+[[noreturn]] void Refuse(const TStreamObject& object, std::string_view name, const TPropValue& value,
+                         std::string_view why) {
+  throw EReadError("Error reading " + object.Name + "." + std::string(name) + " = " + DescribeValue(value) + ": " +
+                   std::string(why));
+}
+
+void ApplyProperty(TComponent& target, const TStreamObject& object, std::string_view name, const TPropValue& value) {
+  for (const TPropertyRule& rule : kPropertyRules) {
+    if (rule.Name != name) continue;
+    switch (rule.How) {
+      case Take::Applied:
+        return target.SetProperty(name, value);
+      case Take::NoEffect:
+        return;
+      case Take::DefaultOnly:
+        if (DescribeValue(value) != rule.Note)
+          Refuse(object, name, value, "this window supports only " + std::string(rule.Note));
+        return;
+    }
+  }
+  Refuse(object, name, value, "unknown property");
+}
+
 void ApplyProperties(TWinControl& root, TComponent& target, const TStreamObject& object) {
   for (const auto& [name, value] : object.Properties) {
     if (IsEventName(name) && value.kind == TPropValue::Kind::Ident) {
@@ -184,7 +254,7 @@ void ApplyProperties(TWinControl& root, TComponent& target, const TStreamObject&
                          std::string(root.ClassName()));
       target.SetEvent(name, std::move(handler));
     } else {
-      target.SetProperty(name, value);
+      ApplyProperty(target, object, name, value);
     }
   }
 }
@@ -219,6 +289,8 @@ void NotifyLoaded(TComponent& component) {
 }  // namespace
 
 TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes).ReadRoot(); }
+
+std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 
 void LoadComponentTree(TWinControl& root, const TStreamObject& tree) {
   RegisterStockControls();

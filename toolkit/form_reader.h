@@ -1,6 +1,7 @@
 // Reading a stored form definition: the binary stream into a tree, and the tree into a form.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,24 @@ struct TStreamObject {
 /// Reads a binary definition ("TPF0" stream). Every length is checked before it is read;
 /// a malformed stream raises EReadError saying what was wrong and at which offset.
 TStreamObject ReadFormStream(std::string_view bytes);
+
+/// A property a stored definition may set, on any class that has it, and what loading does
+/// with it. Events (OnClick, ...) are bound to methods instead and are not listed.
+struct TPropertyRule {
+  enum class Take {
+    Applied,      ///< the class takes the value, and the window honours it
+    NoEffect,     ///< read and dropped: Note says why it changes nothing at run time
+    DefaultOnly,  ///< only the value in Note (as a definition writes it) is accepted: the window
+                  ///< always behaves so and cannot otherwise
+  };
+  std::string_view Name;
+  Take How;
+  std::string_view Note;
+};
+
+/// Every property the reader accepts. Loading refuses any other, and any other value of a
+/// DefaultOnly one, with an EReadError naming the object, the property and the value.
+std::span<const TPropertyRule> PropertyRules();
 
 class TWinControl;
 

@@ -45,7 +45,6 @@ void TRadioGroup::Loaded() {
 void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   auto integer = [&] { return static_cast<int>(IntegerOf(*this, name, value)); };
   auto size = [&] { return IntegerIn(*this, name, value, 0, kMaxCoordinate); };
-  auto ident = [&]() -> const std::string& { return IdentOf(*this, name, value); };
   if (name == "Items.Strings") {
     if (value.kind != TPropValue::Kind::List) BadValue(name);
     items_.clear();
@@ -54,30 +53,10 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   } else if (name == "ItemIndex") {
     // Stored before or after the items; checked once loading ends.
     item_index_ = integer();
-  } else if (name == "Columns") {
-    columns_ = IntegerIn(*this, name, value, 1, kMaxCoordinate);
-  } else if (name == "AutoFill") {
-    auto_fill_ = BooleanOf(*this, name, value);
-    if (auto_fill_) {
-      child_sizing_.EnlargeHorizontal = "crsHomogenousChildResize";
-      child_sizing_.EnlargeVertical = "crsHomogenousChildResize";
-    }
   } else if (name == "ChildSizing.LeftRightSpacing") {
     child_sizing_.LeftRightSpacing = size();
   } else if (name == "ChildSizing.TopBottomSpacing") {
     child_sizing_.TopBottomSpacing = size();
-  } else if (name == "ChildSizing.EnlargeHorizontal") {
-    child_sizing_.EnlargeHorizontal = ident();
-  } else if (name == "ChildSizing.EnlargeVertical") {
-    child_sizing_.EnlargeVertical = ident();
-  } else if (name == "ChildSizing.ShrinkHorizontal") {
-    child_sizing_.ShrinkHorizontal = ident();
-  } else if (name == "ChildSizing.ShrinkVertical") {
-    child_sizing_.ShrinkVertical = ident();
-  } else if (name == "ChildSizing.Layout") {
-    child_sizing_.Layout = ident();
-  } else if (name == "ChildSizing.ControlsPerLine") {
-    child_sizing_.ControlsPerLine = size();
   } else if (name == "ClientHeight" || name == "ClientWidth") {
     size();  // the inner area follows from the group's size and the platform's frame
   } else {

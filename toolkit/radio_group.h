@@ -6,16 +6,11 @@
 
 #include "toolkit/control.h"
 
-/// How a container sizes its children; the radio group uses the spacings.
+/// The spaces the radio group keeps around and between its items. (Its items always fill the
+/// group evenly in one column: the definition reader accepts no other arrangement.)
 struct TControlChildSizing {
   int LeftRightSpacing = 0;
   int TopBottomSpacing = 0;
-  std::string EnlargeHorizontal = "crsAnchorAligning";
-  std::string EnlargeVertical = "crsAnchorAligning";
-  std::string ShrinkHorizontal = "crsAnchorAligning";
-  std::string ShrinkVertical = "crsAnchorAligning";
-  std::string Layout = "cclNone";
-  int ControlsPerLine = 0;
 };
 
 class TRadioGroup : public TWinControl {
@@ -28,7 +23,6 @@ class TRadioGroup : public TWinControl {
   /// Index of the chosen item, read from the native items once they exist.
   int ItemIndex() const;
   void SetItemIndex(int index);
-  int Columns() const { return columns_; }
   const TControlChildSizing& ChildSizing() const { return child_sizing_; }
 
   /// Moves the focus to the chosen item.
@@ -49,7 +43,5 @@ class TRadioGroup : public TWinControl {
  private:
   std::vector<std::string> items_;
   int item_index_ = -1;
-  int columns_ = 1;
-  bool auto_fill_ = false;
   TControlChildSizing child_sizing_;
 };
