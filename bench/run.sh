@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034,SC2154  # figures are stored and read back by name (${!name})
 # The benchmarks, side by side with references measured in the same run: start-up, peak memory
 # and idling of the program against the same window written directly with the widget set and an
 # empty window of the same size (Qt on a private Xvfb display, Win32 under wine64 on it), one
