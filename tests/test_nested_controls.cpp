@@ -9,6 +9,7 @@
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
 #include "toolkit/form_reader.h"
+#include "toolkit/stock_controls.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class NestedControls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!Application->Initialized()) Application->Initialize();
+    RegisterStockControls();
   }
 };
 

@@ -7,7 +7,6 @@
 #include "toolkit/control.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/form_stream.h"
-#include "toolkit/stock_controls.h"
 #include "toolkit/text_utils.h"
 
 namespace {
@@ -293,7 +292,6 @@ TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes
 std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 
 void LoadComponentTree(TWinControl& root, const TStreamObject& tree) {
-  RegisterStockControls();
   if (!SameText(tree.ClassName, root.ClassName()))
     throw EReadError("Invalid form definition: stored class \"" + tree.ClassName + "\" does not match \"" +
                      std::string(root.ClassName()) + "\"");

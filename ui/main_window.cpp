@@ -7,6 +7,7 @@
 #include "gen/random.h"
 #include "toolkit/form_stream.h"
 #include "toolkit/resource_list.h"
+#include "toolkit/stock_controls.h"
 #include "toolkit/text_utils.h"
 #include "ui/copy_step.h"
 
@@ -22,8 +23,10 @@ constexpr std::string_view kDefinitionText =
 constexpr std::size_t kDefinitionSize = formstream::EncodeText(kDefinitionText).size();
 constexpr auto kDefinition = formstream::EncodedArray<kDefinitionSize>(kDefinitionText);
 
-// Registers the definition while the program starts, before the main program runs.
+// Registers the definition, and the control classes it names, while the program starts, before
+// the main program runs.
 const bool kRegistered = [] {
+  RegisterStockControls();
   ResourceList().Add("TForm1", "FORMDATA", {std::string_view(kDefinition.data(), kDefinition.size())});
   return true;
 }();

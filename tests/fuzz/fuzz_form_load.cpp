@@ -17,6 +17,7 @@
 #include "toolkit/form_reader.h"
 #include "toolkit/label.h"
 #include "toolkit/radio_group.h"
+#include "toolkit/stock_controls.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class TFuzzForm : public TForm {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartOffscreenApplication();
+  RegisterStockControls();
   return 0;
 }
 
