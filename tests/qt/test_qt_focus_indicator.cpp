@@ -115,6 +115,9 @@ TEST_F(FocusIndicatorTest, TheFieldShowsItsSelectionOnlyWhileItHasTheFocus) {
 /// Renderings of `widget` over 1.2 s, one every 100 ms: a caret that blinks (on and off every
 /// half second) shows in two different ones.
 std::vector<QImage> Samples(QWidget* widget) {
+  // What the last key or click started (the new text, its selection, a focus change) is painted
+  // first, so that only what changes by itself afterwards tells samples apart.
+  QTest::qWait(300);
   std::vector<QImage> samples;
   for (int i = 0; i < 12; ++i) {
     samples.push_back(widget->grab().toImage());
