@@ -172,8 +172,12 @@ TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOne) {
   std::printf("copies of the previous password: while shown %d UTF-8 and %d UTF-16; after the next one %d and %d\n",
               before.utf8, before.utf16, after.utf8, after.utf16);
   EXPECT_EQ(after.utf8, 0);
-  // At most Qt's own layout copy, each of whose runs counts once.
+#ifndef __SANITIZE_ADDRESS__
+  // At most Qt's own layout copy, each of whose runs counts once. (Under AddressSanitizer freed
+  // blocks are held back from reuse, so more of Qt's own freed copies stay readable there; the
+  // blocks we handed over are checked above in every build.)
   EXPECT_LE(after.utf16, static_cast<int>(Windows(utf16, 2).size()));
+#endif
 }
 
 }  // namespace
