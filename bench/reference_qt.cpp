@@ -1,6 +1,7 @@
 // The main window written directly with Qt widgets, as the start-up and memory reference: the
-// same five controls with their texts at their designed places and the same icon set on the
-// application, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
+// same five controls with their texts at their designed places and the icon set as the program
+// sets it: every image of the icon file read once, made into an icon for the application and
+// one for the window, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
 // size and title, the floor.
 #include <QApplication>
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 #include <string_view>
@@ -25,27 +27,35 @@
 
 namespace {
 // Every image of the embedded icon file, read by Qt's own icon reader.
-QIcon EmbeddedIcon() {
+QList<QImage> EmbeddedIconImages() {
   QByteArray file;
   for (const auto piece : MainIconPieces()) file.append(piece.data(), static_cast<qsizetype>(piece.size()));
   QBuffer buffer(&file);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ico");
-  QIcon icon;
+  QList<QImage> images;
   const int count = reader.imageCount();
-  for (int i = 0; i < count && reader.jumpToImage(i); ++i) icon.addPixmap(QPixmap::fromImage(reader.read()));
+  for (int i = 0; i < count && reader.jumpToImage(i); ++i) images.append(reader.read());
+  return images;
+}
+
+QIcon IconOf(const QList<QImage>& images) {
+  QIcon icon;
+  for (const auto& image : images) icon.addPixmap(QPixmap::fromImage(image));
   return icon;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setWindowIcon(EmbeddedIcon());
+  const QList<QImage> icon_images = EmbeddedIconImages();
+  QApplication::setWindowIcon(IconOf(icon_images));
   QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint);
   window.setWindowTitle(QString::fromUtf8("Квирлинд"));
   window.setFixedSize(359, 221);
   window.move(361, 236);
+  window.setWindowIcon(IconOf(icon_images));
 #ifndef REFERENCE_EMPTY
   auto* group = new QGroupBox(QString::fromUtf8("Сколько символов будет в пароле?"), &window);
   group->setGeometry(0, 0, 359, 132);

@@ -1,12 +1,18 @@
 // The main window written directly with Win32 controls, as the start-up and memory reference:
 // the same five controls with their texts at their designed places in the system's message
-// font, the icon group of the program file as class, large and small icon, nothing else. Built
-// with REFERENCE_EMPTY it is only an empty window of the same size and title, the floor.
+// font, owned by a zero-sized application window that carries the task-bar button (as in the
+// program), the icon group of the program file as class, large and small icon of both windows,
+// nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same size and
+// title with the same owner and icons, the floor.
 #include <windows.h>
 #include <commctrl.h>
 
 namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_DESTROY) {
@@ -14,6 +20,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The program file's icon group as the window's large and small icon.
+void SetIcons(HWND window, HINSTANCE instance) {
+  const auto large_icon =
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0);
+  const auto small_icon =
+      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 }
 
 #ifndef REFERENCE_EMPTY
@@ -39,25 +55,28 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   InitCommonControlsEx(&controls);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &WindowProc;
   window_class.hInstance = instance;
   window_class.hIcon = LoadIconW(instance, L"MAINICON");
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpfnWndProc = &OwnerProc;
+  window_class.lpszClassName = L"ReferenceOwner";
+  RegisterClassExW(&window_class);
+  window_class.lpfnWndProc = &WindowProc;
   window_class.lpszClassName = L"ReferenceWindow";
   RegisterClassExW(&window_class);
 
+  // The application window: zero-sized in the middle of the screen, only its task-bar button is
+  // seen; it owns the main window.
+  HWND owner = CreateWindowExW(
+      0, L"ReferenceOwner", L"kvirlind", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+      GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
+  SetIcons(owner, instance);
   RECT outer{361, 236, 361 + 359, 236 + 221};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  HWND window =
-      CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top, outer.right - outer.left,
-                      outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
-  const auto large_icon =
-      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0);
-  const auto small_icon =
-      LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
-  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
-  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  HWND window = CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top,
+                                outer.right - outer.left, outer.bottom - outer.top, owner, nullptr, instance, nullptr);
+  SetIcons(window, instance);
 #ifndef REFERENCE_EMPTY
   HFONT font = MessageFont();
   HWND group = CreateWindowExW(0, L"BUTTON", L"Сколько символов будет в пароле?", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
@@ -76,6 +95,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                      178, 359, 25);
   Child(window, font, 0, L"STATIC", L"" KVIRLIND_MAKER_URL_W, SS_LEFT, 0, 203, 359, 18);
 #endif
+  ShowWindow(owner, SW_SHOWNOACTIVATE);
   ShowWindow(window, show);
 #ifndef REFERENCE_EMPTY
   SetFocus(field);

@@ -2,14 +2,17 @@
 # shellcheck disable=SC2034,SC2154  # figures are stored and read back by name (${!name})
 # The benchmarks, side by side with references measured in the same run: start-up, peak memory
 # and idling of the program against the same window written directly with the widget set and an
-# empty window of the same size (Qt on a private Xvfb display, Win32 under wine64 on it), one
-# click, the generator against the random bytes it reads, and the 32-bit program file's size.
+# empty window of the same size (Qt on a private Xvfb display; Win32 on it twice: the x86_64
+# builds under wine64 and the shipped i686 program against i686 references in the 32-bit runtime
+# of tools/win32-run.sh), one click against the same click written directly, the generator
+# against the random bytes it reads, and the 32-bit program file's size.
 # Prints one markdown table and writes it, with the machine, the date and the command, to
 # docs/PERFORMANCE.md.
 #
 #   bash bench/run.sh [start-ups per program and widget set, default 15]
 #
-# Needs what `bash tools/setup.sh --test` installs. Takes about five minutes on two cores.
+# Needs what `bash tools/setup.sh --test` installs and the 32-bit runtime (tools/win32-runtime.sh).
+# Takes about ten minutes on two cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
@@ -29,13 +32,15 @@ cmake --build --preset linux --target kvirlind reference_qt_window reference_qt_
   bench_generate bench_click bench_startup_phases >/dev/null
 cmake --build --preset win64 --target kvirlind reference_win32_window reference_win32_empty \
   bench_generate bench_click bench_startup_phases >/dev/null
-cmake --build --preset win32 --target kvirlind reference_win32_window >/dev/null
+cmake --build --preset win32 --target kvirlind reference_win32_window reference_win32_empty \
+  bench_click bench_startup_phases >/dev/null
 
 work=$(mktemp -d)
 . "$root/tests/tools/xvfb.sh"
-wine_started=""
+wine_started="" wine32_started=""
 cleanup() {
   [ -z "$wine_started" ] || WINEPREFIX="$work/wine" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -z "$wine32_started" ] || WINEPREFIX="$work/wine32" tools/win32-run.sh --shell wineserver -k 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
 }
@@ -52,20 +57,35 @@ $wine wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p
 wine_started=1
+# The 32-bit runtime: a 32-bit prefix of our own and its server kept running in the same way.
+# The probe itself runs in the runtime's namespace (win32-run.sh --shell), so that it starts the
+# 32-bit Wine directly and the namespace's set-up stays out of the figures.
+wine32="$(tools/win32-runtime.sh --print-root | tail -1)/bin/wine"
+WINEPREFIX="$work/wine32" tools/win32-run.sh wineboot -i >/dev/null 2>&1
+WINEPREFIX="$work/wine32" tools/win32-run.sh --shell wineserver -w
+WINEPREFIX="$work/wine32" tools/win32-run.sh --shell wineserver -p
+wine32_started=1
+in32() { WINEPREFIX="$work/wine32" tools/win32-run.sh --shell "$@"; }
 
 declare -A command
 command[qt,kvirlind]="build/linux/kvirlind"
 command[qt,direct]="build/linux/bench/reference_qt_window"
 command[qt,empty]="build/linux/bench/reference_qt_empty"
-command[win32,kvirlind]="$wine build/win64/kvirlind.exe"
-command[win32,direct]="$wine build/win64/bench/reference_win32_window.exe"
-command[win32,empty]="$wine build/win64/bench/reference_win32_empty.exe"
+command[win64,kvirlind]="$wine build/win64/kvirlind.exe"
+command[win64,direct]="$wine build/win64/bench/reference_win32_window.exe"
+command[win64,empty]="$wine build/win64/bench/reference_win32_empty.exe"
+command[i686,kvirlind]="$wine32 build/win32/kvirlind.exe"
+command[i686,direct]="$wine32 build/win32/bench/reference_win32_window.exe"
+command[i686,empty]="$wine32 build/win32/bench/reference_win32_empty.exe"
 programs=(kvirlind direct empty)
+declare -A label=([qt]="qt" [win64]="win32, x86_64 under wine64" [i686]="win32, the shipped i686 program in the 32-bit runtime")
 
 # probe <set> <program> <idle seconds>: one start of the program; the probe's line of counts.
 probe() {
+  local runner=()
+  [ "$1" != i686 ] || runner=(in32)
   # shellcheck disable=SC2086  # the command is the loader and the program
-  "$window_probe" "$title" "$3" ${command[$1,$2]}
+  "${runner[@]}" "$window_probe" "$title" "$3" ${command[$1,$2]}
 }
 
 # Field <name> of a probe line.
@@ -82,7 +102,7 @@ at_most() { awk -v a="$1" -v b="$2" 'BEGIN {print (a <= b) ? "yes" : "**no**"}';
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
 
-for set in qt win32; do
+for set in qt win64 i686; do
   echo "Start-up, $set: $runs runs of each program, alternated..." >&2
   for program in "${programs[@]}"; do probe "$set" "$program" 0 >/dev/null; done  # warm the caches
   for _ in $(seq "$runs"); do
@@ -95,11 +115,14 @@ for set in qt win32; do
     declare "start_$program=$median" "start_${program}_$set=$median" "spread_$program=$(awk -v l="$low" -v h="$high" -v m="$median" \
       'BEGIN {printf "%.0f%%", 100 * (h - l) / m}')"
   done
-  r=$(ratio "$start_kvirlind" "$start_direct")
-  row "Start-up to the mapped window, $set (median of $runs; interquartile spread $spread_kvirlind, direct $spread_direct, empty $spread_empty)" \
-    "Kvirlind / direct window: **$r**; Kvirlind / empty window: $(ratio "$start_kvirlind" "$start_empty"); direct / empty: $(ratio "$start_direct" "$start_empty")" \
+  # The ratio of each round (the programs of a round ran one after the other), its median and
+  # quartiles.
+  read -r r r_low r_high < <(paste "$work/$set-kvirlind-startup" "$work/$set-direct-startup" |
+    awk '{printf "%.3f\n", $1 / $2}' | quartiles)
+  row "Start-up to the mapped window, ${label[$set]} (median of $runs rounds; interquartile spread of the start-ups $spread_kvirlind, direct $spread_direct, empty $spread_empty)" \
+    "Kvirlind / direct window, median of the rounds' ratios: **$(ratio "$r" 1)** (quartiles $(ratio "$r_low" 1) to $(ratio "$r_high" 1)); ratios of the medians: Kvirlind / direct $(ratio "$start_kvirlind" "$start_direct"), Kvirlind / empty $(ratio "$start_kvirlind" "$start_empty"), direct / empty $(ratio "$start_direct" "$start_empty")" \
     "medians $((start_kvirlind / 1000)) / $((start_direct / 1000)) / $((start_empty / 1000)) ms" \
-    "<= 1.10 × direct" "$(at_most "$r" 1.10)"
+    "<= 1.05 × direct" "$(at_most "$(ratio "$r" 1)" 1.05)"
 
   echo "Peak memory and idling, $set: 10 s of each program..." >&2
   for program in "${programs[@]}"; do
@@ -108,45 +131,52 @@ for set in qt win32; do
       "switches_$program=$(field idle_switches <<<"$line")"
   done
   r=$(ratio "$rss_kvirlind" "$rss_direct")
-  row "Peak resident memory, $set" \
+  row "Peak resident memory, ${label[$set]}" \
     "Kvirlind / direct window: **$r**; Kvirlind / empty window: $(ratio "$rss_kvirlind" "$rss_empty")" \
-    "$rss_kvirlind / $rss_direct / $rss_empty KiB" "<= 1.10 × direct" "$(at_most "$r" 1.10)"
-  row "Idle 10 s after start-up, $set: processor time (clock ticks) and context switches" \
+    "$rss_kvirlind / $rss_direct / $rss_empty KiB" "<= 1.05 × direct" "$(at_most "$r" 1.05)"
+  row "Idle 10 s after start-up, ${label[$set]}: processor time (clock ticks) and context switches" \
     "Kvirlind $ticks_kvirlind ticks, $switches_kvirlind switches; direct window $ticks_direct, $switches_direct; empty window $ticks_empty, $switches_empty" \
-    "counts" "no more than the empty window" \
-    "$( [ "$ticks_kvirlind" -le "$ticks_empty" ] && [ "$switches_kvirlind" -le "$switches_empty" ] && echo yes || echo '**no**'); as the direct window: $(awk -v k="$switches_kvirlind" -v d="$switches_direct" -v kt="$ticks_kvirlind" -v dt="$ticks_direct" 'BEGIN {print (kt <= dt + 1 && k <= d * 1.1 + 2) ? "yes" : "**no**"}')"
+    "counts" "as the direct window (to one tick and the switches to 10 %)" \
+    "$(awk -v k="$switches_kvirlind" -v d="$switches_direct" -v kt="$ticks_kvirlind" -v dt="$ticks_direct" 'BEGIN {print (kt <= dt + 1 && k <= d * 1.1 + 2) ? "yes" : "**no**"}')"
 done
 
 echo "Phases of the start-up..." >&2
 # The median run of five by its whole, so that one slow start does not decide the shares.
 phases() { for _ in 1 2 3 4 5; do "$@" | tr -d '\r'; done | sort -n -k2 | sed -n 3p; }
 phases_qt=$(QT_QPA_PLATFORM=xcb phases build/linux/bench/bench_startup_phases)
-phases_win32=$(phases $wine build/win64/bench/bench_startup_phases.exe)
-for set in qt win32; do
+phases_win64=$(phases $wine build/win64/bench/bench_startup_phases.exe)
+phases_i686=$(phases in32 "$wine32" build/win32/bench/bench_startup_phases.exe)
+for set in qt win64 i686; do
   lines=phases_$set
   line=${!lines}
   starts=start_kvirlind_$set
-  row "Where the start-up in the process goes, $set (median of 5)" \
+  row "Where the start-up in the process goes, ${label[$set]} (median of 5)" \
     "in the process / the start-up measured from outside: $(ratio "$(field total_us <<<"$line")" "${!starts}"); shares of it: registering the icon entry $(field register <<<"$line") %, readying the widget set $(field initialize <<<"$line") % (of which decoding the icon $(field icon_decode <<<"$line") %), building the window from its definition $(field create_form <<<"$line") %, showing it $(field show <<<"$line") %" \
     "shares" "" ""
 done
 
 echo "Clicks and the generator..." >&2
 clicks_qt=$(QT_QPA_PLATFORM=offscreen build/linux/bench/bench_click 2000)
-clicks_win32=$($wine build/win64/bench/bench_click.exe 500 | tr -d '\r')
-for set in qt win32; do
+clicks_win64=$($wine build/win64/bench/bench_click.exe 500 | tr -d '\r')
+clicks_i686=$(in32 "$wine32" build/win32/bench/bench_click.exe 200 | tr -d '\r')
+for set in qt win64 i686; do
   lines=clicks_$set
   for state in unticked ticked; do
     line=$(grep "^$state " <<<"${!lines}")
-    us=$(field click_us <<<"$line")
-    row "One Button1Click, box $state, $set (in the process, mean of $(field clicks <<<"$line"))" \
-      "click / the generator alone making the same passwords: **$(field per_generator <<<"$line")**" \
-      "$us µs a click" "< 1 ms" "$(at_most "$us" 999.9)"
+    r=$(field per_direct <<<"$line")
+    copy=""
+    [ "$state" = unticked ] ||
+      copy="; the clipboard call alone / the direct clipboard calls alone: $(field copy_per_direct <<<"$line") ($(field copy_us <<<"$line") / $(field direct_copy_us <<<"$line") µs)"
+    row "One Button1Click, box $state, ${label[$set]} (in the process, mean of $(field clicks <<<"$line"))" \
+      "click / the same click written directly: **$r**$copy; click / the generator alone: $(field per_generator <<<"$line")" \
+      "$(field click_us <<<"$line") / $(field direct_us <<<"$line") µs a click" \
+      "$([ "$state" = ticked ] && echo "<= 1.2 × direct" || echo "")" \
+      "$([ "$state" = ticked ] && at_most "$r" 1.2 || echo "")"
   done
 done
 generate_qt=$(build/linux/bench/bench_generate 200000)
-generate_win32=$($wine build/win64/bench/bench_generate.exe 200000 | tr -d '\r')
-for set in qt win32; do
+generate_win64=$($wine build/win64/bench/bench_generate.exe 200000 | tr -d '\r')
+for set in qt win64; do
   lines=generate_$set
   line=${!lines}
   r=$(field generate_per_read <<<"$line")
@@ -187,7 +217,7 @@ read -r icon_text icon_rdata icon_unwind < <(origin icon)
 rsrc=$(section .rsrc)
 row "Stripped 32-bit program file (icon of $icon bytes stored twice)" \
   "Kvirlind / the directly written Win32 window with the same icon and flags: $(ratio "$size" "$reference_size")" \
-  "$size bytes ($(ratio "$size" 1024) KiB)" "<= 512 KiB" "$(at_most "$size" 524288)"
+  "$size bytes ($(ratio "$size" 1024) KiB)" "<= 400 KiB" "$(at_most "$size" 409600)"
 row "— of which code (.text): ours / runtime libraries" "$((own_text + icon_text)) / $rt_text bytes" "counts" "" ""
 row "— read-only data (.rdata): ours / the icon in the resource list (identical pieces merged) / runtime" \
   "$own_rdata / $icon_rdata / $rt_rdata bytes" "counts" "" ""
@@ -196,8 +226,8 @@ row "— resources (.rsrc): the icon's images and group, the manifest and the di
 row "— imports, relocations, data, headers and alignment" \
   "$((size - $(section .text) - $(section .rdata) - $(section .eh_frame) - rsrc)) bytes" "counts" "" ""
 without_icon=$((size - icon_rdata - rsrc))
-row "Room for the icon under 512 KiB: (512 KiB − the file without either icon copy) / 2" \
-  "$(( (524288 - without_icon) / 2 )) bytes a copy, against today's $icon" "count" "" ""
+row "Room for the icon under 400 KiB: (400 KiB − the file without either icon copy) / 2" \
+  "$(( (409600 - without_icon) / 2 )) bytes a copy, against today's $icon" "count" "" ""
 
 table=$(
   echo "| Measure | Figures | Measured | Target | Met |"

@@ -61,21 +61,47 @@ class GlobalBlock {
   HGLOBAL handle_;
 };
 
-void PlaceDword(const wchar_t* format_name, DWORD value) {
-  const UINT format = RegisterClipboardFormatW(format_name);
+/// A registered clipboard format, registered at its first use: its number stays the same for the
+/// whole session, and each registration is a call to the window system. 0 while it cannot be
+/// registered (tried again at the next use).
+class RegisteredFormat {
+ public:
+  explicit constexpr RegisteredFormat(const wchar_t* name) : name_(name) {}
+  UINT get() {
+    if (format_ == 0) format_ = RegisterClipboardFormatW(name_);
+    return format_;
+  }
+
+ private:
+  const wchar_t* name_;
+  UINT format_ = 0;
+};
+
+// Keep the password out of the clipboard history, cloud sync and monitoring tools.
+RegisteredFormat exclude_format(L"ExcludeClipboardContentFromMonitorProcessing");
+RegisteredFormat history_format(L"CanIncludeInClipboardHistory");
+RegisteredFormat cloud_format(L"CanUploadToCloudClipboard");
+// Set once the system has refused an empty block: then the marker is one zero byte at once.
+bool empty_block_refused = false;
+
+void PlaceDword(RegisteredFormat& registered, DWORD value) {
+  const UINT format = registered.get();
   if (format == 0) return;
   GlobalBlock block(sizeof value);
   if (block.get() != nullptr && block.Fill(&value, sizeof value)) block.Place(format);
 }
 
-void PlaceEmpty(const wchar_t* format_name) {
-  const UINT format = RegisterClipboardFormatW(format_name);
+void PlaceEmpty(RegisteredFormat& registered) {
+  const UINT format = registered.get();
   if (format == 0) return;
   // Only the presence of this format counts, so its block is as small as the system takes: an
   // empty one where accepted, else one zero byte. (Wine refuses an empty block: it copies the
   // data through GlobalLock, which gives no pointer for a block of size zero.)
-  GlobalBlock empty(0);
-  if (empty.Place(format)) return;
+  if (!empty_block_refused) {
+    GlobalBlock empty(0);
+    if (empty.Place(format)) return;
+    empty_block_refused = true;
+  }
   const char zero = 0;
   GlobalBlock block(1);
   if (block.get() != nullptr && block.Fill(&zero, 1)) block.Place(format);
@@ -119,9 +145,9 @@ void CopyText(HWND owner, DWORD platform_id, std::string_view utf8) {
   if (!EmptyClipboard()) return;
   PlaceText(utf8, platform_id);
   // Keeps the password out of the clipboard history, cloud sync and monitoring tools.
-  PlaceEmpty(L"ExcludeClipboardContentFromMonitorProcessing");
-  PlaceDword(L"CanIncludeInClipboardHistory", 0);
-  PlaceDword(L"CanUploadToCloudClipboard", 0);
+  PlaceEmpty(exclude_format);
+  PlaceDword(history_format, 0);
+  PlaceDword(cloud_format, 0);
 }
 
 }  // namespace win32
