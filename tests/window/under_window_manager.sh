@@ -112,8 +112,11 @@ wine_settles
 pid=$!
 window=$(windows_named "Квирлинд") || { fail "the failing program's window appears"; exit 1; }
 eventually "the window is active when it opens" is_active "$window"
+# The program ends its start-up by putting the focus in the field, which under emulation (the
+# 32-bit runtime) can come seconds after its window is active: a Tab before it would be lost.
+sleep 3
 xdotool key --clearmodifiers Tab   # from the field to the button
-sleep 0.3
+sleep 1
 box_name=$(basename "${failing%.exe}")
 # Under Wine the application's own window, which carries the task-bar button, has the box's name
 # too: the box is the window of that name that was not there before.
