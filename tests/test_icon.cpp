@@ -254,6 +254,20 @@ void PutU32(std::string& s, std::uint32_t v) {
   PutU16(s, v >> 16);
 }
 
+// An icon file whose one 2x2 image of `bits` bits per pixel is the bitmap `bmp`.
+std::string TwoByTwoIco(const std::string& bmp, int bits) {
+  std::string ico;
+  PutU16(ico, 0);
+  PutU16(ico, 1);
+  PutU16(ico, 1);
+  ico += std::string("\x02\x02\x00\x00", 4);
+  PutU16(ico, 1);
+  PutU16(ico, static_cast<std::uint16_t>(bits));
+  PutU32(ico, static_cast<std::uint32_t>(bmp.size()));
+  PutU32(ico, 22);
+  return ico + bmp;
+}
+
 // A well-formed icon with one 2x2 32-bit image.
 std::string TinyIco() {
   std::string bmp;
@@ -265,16 +279,7 @@ std::string TinyIco() {
   for (int i = 0; i < 6; ++i) PutU32(bmp, 0);
   bmp += std::string(16, '\x7F');  // 2x2 BGRA
   bmp += std::string(8, '\0');     // mask: 2 rows of 32 bits
-  std::string ico;
-  PutU16(ico, 0);
-  PutU16(ico, 1);
-  PutU16(ico, 1);
-  ico += std::string("\x02\x02\x00\x00", 4);
-  PutU16(ico, 1);
-  PutU16(ico, 32);
-  PutU32(ico, static_cast<std::uint32_t>(bmp.size()));
-  PutU32(ico, 22);
-  return ico + bmp;
+  return TwoByTwoIco(bmp, 32);
 }
 
 TEST(IconFile, TinyIconLoads) {
@@ -352,16 +357,7 @@ std::string PalettedIco(int bits, std::uint32_t colours, std::uint32_t value) {
   }
   bmp += row + row;
   bmp += std::string(8, '\0');  // mask: every pixel opaque
-  std::string ico;
-  PutU16(ico, 0);
-  PutU16(ico, 1);
-  PutU16(ico, 1);
-  ico += std::string("\x02\x02\x00\x00", 4);
-  PutU16(ico, 1);
-  PutU16(ico, static_cast<std::uint16_t>(bits));
-  PutU32(ico, static_cast<std::uint32_t>(bmp.size()));
-  PutU32(ico, 22);
-  return ico + bmp;
+  return TwoByTwoIco(bmp, bits);
 }
 
 TEST(IconFile, PaletteIndicesUpToTheLastEntryDecodeAndOnePastIsRefused) {
