@@ -23,7 +23,7 @@ class EditSelection : public ::testing::Test {
     edit_ = new TEdit(form_);
     edit_->SetParent(form_);
     edit_->SetBounds({0, 0, 300, 25});
-    form_->HandleNeeded();
+    form_->CreateNativeIfMissing();
   }
   void TearDown() override { delete form_; }
 

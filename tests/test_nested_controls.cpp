@@ -49,15 +49,15 @@ TEST_F(NestedControls, AButtonHoldingAFieldIsBuiltShownAndFreed) {
   ASSERT_NE(edit, nullptr);
   form->SetBounds({50, 50, 200, 100});
   form->Show();
-  ASSERT_TRUE(edit->HandleAllocated());
+  ASSERT_TRUE(edit->HasNative());
   edit->SetText("inside");
   form->Hide();
   // Freeing a parent's native control first frees the children's, and they keep their text.
-  button->DestroyHandle();
-  EXPECT_FALSE(edit->HandleAllocated());
+  button->DestroyNative();
+  EXPECT_FALSE(edit->HasNative());
   EXPECT_EQ(edit->Text(), "inside");
-  button->HandleNeeded();
-  ASSERT_TRUE(edit->HandleAllocated());
+  button->CreateNativeIfMissing();
+  ASSERT_TRUE(edit->HasNative());
   EXPECT_EQ(edit->Text(), "inside");
   delete form;  // under AddressSanitizer: no use after free, no double free
 }

@@ -121,7 +121,7 @@ void TApplication::AbandonForm(TForm* form) {
 void TApplication::FormBuilt(TForm& form) {
   if (main_form_ == nullptr && creating_ == &form) {
     main_form_ = &form;
-    form.HandleNeeded();
+    form.CreateNativeIfMissing();
   }
   if (creating_ == &form) creating_ = nullptr;
 }

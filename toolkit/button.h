@@ -3,17 +3,17 @@
 
 #include "toolkit/control.h"
 
-class TButton : public TWinControl {
+class TButton : public TWindowedControl {
  public:
-  explicit TButton(TComponent* owner) : TWinControl(owner) {}
+  explicit TButton(TComponent* owner) : TWindowedControl(owner) {}
   std::string_view ClassName() const override { return "TButton"; }
   keyboard::Role KeyRole() const override { return keyboard::Role::Button; }
   /// Runs the button's OnClick, as a mouse click would.
-  void Click() override { TWinControl::Click(); }
+  void Click() override { TWindowedControl::Click(); }
   void KeyboardClick() override { Click(); }
 
  protected:
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
     return widget_set.CreateButton(*this, RequireParent(parent));
   }
 };

@@ -1,18 +1,18 @@
 // The check box.
 #include "toolkit/check_box.h"
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetAutoSize(true); }
+TCheckBox::TCheckBox(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
-bool TCheckBox::Checked() const { return HandleAllocated() ? Handle()->GetChecked() : checked_; }
+bool TCheckBox::Checked() const { return HasNative() ? box_->GetChecked() : checked_; }
 
 void TCheckBox::SetChecked(bool checked) {
   checked_ = checked;
-  if (HandleAllocated()) Handle()->SetChecked(checked);
+  if (HasNative()) box_->SetChecked(checked);
 }
 
-void TCheckBox::InitializeHandle() {
-  TWinControl::InitializeHandle();
-  Handle()->SetChecked(checked_);
+void TCheckBox::InitializeNative() {
+  TWindowedControl::InitializeNative();
+  box_->SetChecked(checked_);
 }
 
 void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {
@@ -24,6 +24,6 @@ void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {
     else if (ident == "cbUnchecked") SetChecked(false);
     else BadValue(name);
   } else {
-    TWinControl::SetProperty(name, value);
+    TWindowedControl::SetProperty(name, value);
   }
 }

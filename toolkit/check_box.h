@@ -3,7 +3,7 @@
 
 #include "toolkit/control.h"
 
-class TCheckBox : public TWinControl {
+class TCheckBox : public TWindowedControl {
  public:
   explicit TCheckBox(TComponent* owner);
   std::string_view ClassName() const override { return "TCheckBox"; }
@@ -16,11 +16,14 @@ class TCheckBox : public TWinControl {
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
  protected:
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
-    return widget_set.CreateCheckBox(*this, RequireParent(parent));
+  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
+    auto native = widget_set.CreateCheckBox(*this, RequireParent(parent));
+    box_ = native.get();
+    return native;
   }
-  void InitializeHandle() override;
+  void InitializeNative() override;
 
  private:
   bool checked_ = false;
+  TNativeCheckBox* box_ = nullptr;  // valid while HasNative()
 };

@@ -1,4 +1,4 @@
-// Controls: placement, texts, native handles, focus and keys.
+// Controls: placement, texts, native controls, focus and keys.
 #include "toolkit/control.h"
 
 #include <algorithm>
@@ -24,15 +24,15 @@ TAlign AlignFromIdent(std::string_view ident, bool& ok) {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
-  handle_.reset();
+  native_.reset();
   WipeString(text_);  // the text may be a password taken back from a native control
   SetParent(nullptr);
 }
 
-void TControl::SetParent(TWinControl* parent) {
+void TControl::SetParent(TWindowedControl* parent) {
   if (parent_ == parent) return;
   if (parent_ != nullptr) {
-    DestroyHandle();
+    DestroyNative();
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
@@ -43,15 +43,15 @@ void TControl::SetParent(TWinControl* parent) {
 void TControl::SetBounds(const TRect& bounds) {
   bounds_ = bounds;
   placed_ = bounds;
-  if (parent_ != nullptr && parent_->HandleAllocated()) parent_->AlignControls();
-  else if (handle_) handle_->SetBounds(placed_);
+  if (parent_ != nullptr && parent_->HasNative()) parent_->AlignControls();
+  else if (native_) native_->SetBounds(placed_);
 }
 
-std::string TControl::Text() const { return handle_ ? handle_->GetText() : text_; }
+std::string TControl::Text() const { return native_ ? native_->GetText() : text_; }
 
 void TControl::SetText(const std::string& text) {
-  if (handle_) {
-    handle_->SetText(text);
+  if (native_) {
+    native_->SetText(text);
   } else {
     text_ = text;
   }
@@ -59,45 +59,35 @@ void TControl::SetText(const std::string& text) {
 
 TSize TControl::LayoutSize() const {
   TSize size{bounds_.Width, bounds_.Height};
-  if (auto_size_ && handle_) size.Height = handle_->PreferredSize().Height;
+  if (auto_size_ && native_) size.Height = native_->PreferredSize().Height;
   return size;
 }
 
-void TControl::HandleNeeded() {
-  if (handle_) return;
-  if (parent_ != nullptr) parent_->HandleNeeded();
-  if (handle_) return;  // the parent made ours with its own
-  handle_ = CreateNative(WidgetSet(), parent_ != nullptr ? parent_->Handle() : nullptr);
-  InitializeHandle();
-  CreateChildHandles();
+void TControl::CreateNativeIfMissing() {
+  if (native_) return;
+  if (parent_ != nullptr) parent_->CreateNativeIfMissing();
+  if (native_) return;  // the parent made ours with its own
+  native_ = CreateNative(WidgetSet(), parent_ != nullptr ? parent_->Native() : nullptr);
+  InitializeNative();
+  CreateChildNatives();
 }
 
-std::unique_ptr<TWSControl> TControl::CreateNative(TWidgetSet&, TWSControl*) {
-  throw EOSError("The widget set has no native control for class " + std::string(ClassName()));
-}
-
-TWSControl& TControl::RequireParent(TWSControl* parent) const {
+TNativeControl& TControl::RequireParent(TNativeControl* parent) const {
   if (parent == nullptr) throw EOSError(std::string(ClassName()) + " " + Name() + " needs a window to lie on");
   return *parent;
 }
 
-void TControl::SetAccessibleName(const std::string& name) {
-  accessible_name_ = name;
-  if (handle_) handle_->SetAccessibleName(name);
-}
-
-void TControl::InitializeHandle() {
-  if (!accessible_name_.empty()) handle_->SetAccessibleName(accessible_name_);
-  handle_->SetText(text_);
+void TControl::InitializeNative() {
+  native_->SetText(text_);
   WipeString(text_);  // the native control holds the text from now on
-  handle_->SetBounds(placed_);
-  handle_->SetVisible(visible_ && parent_ != nullptr);
+  native_->SetBounds(placed_);
+  native_->SetVisible(visible_ && parent_ != nullptr);
 }
 
-void TControl::DestroyHandle() {
-  if (!handle_) return;
-  text_ = handle_->GetText();
-  handle_.reset();
+void TControl::DestroyNative() {
+  if (!native_) return;
+  text_ = native_->GetText();
+  native_.reset();
 }
 
 void TControl::SetProperty(std::string_view name, const TPropValue& value) {
@@ -135,26 +125,26 @@ void TControl::Click() {
   if (on_click_) on_click_(this);
 }
 
-void TControl::WSClicked() {
+void TControl::NativeClicked() {
   DispatchToApplication([this] { Click(); });
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWindowedControl::TWindowedControl(TComponent* owner) : TControl(owner) {}
 
-TWinControl::~TWinControl() {
+TWindowedControl::~TWindowedControl() {
   // Native children go before the native parent, and none of them may reach back into this
   // object once it is gone.
-  DestroyHandle();
+  DestroyNative();
   for (TControl* child : controls_) child->parent_ = nullptr;
   controls_.clear();
 }
 
-void TWinControl::DestroyHandle() {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->DestroyHandle();
-  TControl::DestroyHandle();
+void TWindowedControl::DestroyNative() {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->DestroyNative();
+  TControl::DestroyNative();
 }
 
-void TWinControl::SetProperty(std::string_view name, const TPropValue& value) {
+void TWindowedControl::SetProperty(std::string_view name, const TPropValue& value) {
   if (name == "TabOrder") {
     tab_order_ = IntegerIn(*this, name, value, -1, kMaxCoordinate);
   } else if (name == "TabStop") {
@@ -164,13 +154,19 @@ void TWinControl::SetProperty(std::string_view name, const TPropValue& value) {
   }
 }
 
-void TWinControl::CreateChildHandles() {
-  for (TControl* child : controls_) child->HandleNeeded();
+std::unique_ptr<TNativeControl> TWindowedControl::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+  auto native = CreateFocusable(widget_set, parent);
+  focusable_ = native.get();
+  return native;
+}
+
+void TWindowedControl::CreateChildNatives() {
+  for (TControl* child : controls_) child->CreateNativeIfMissing();
   AlignControls();
 }
 
-void TWinControl::AlignControls() {
-  if (!HandleAllocated()) return;
+void TWindowedControl::AlignControls() {
+  if (!HasNative()) return;
   std::vector<layout::DockItem> items;
   for (TControl* child : controls_) items.push_back({child->Align(), child->DesignBounds(), child->LayoutSize()});
   const TRect area{0, 0, Width(), Height()};
@@ -178,38 +174,38 @@ void TWinControl::AlignControls() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     TControl* child = controls_[i];
     child->placed_ = placed[i];
-    if (child->HandleAllocated()) child->Handle()->SetBounds(placed[i]);
+    if (child->HasNative()) child->Native()->SetBounds(placed[i]);
     child->AlignControls();
   }
 }
 
-TKeyboardHost* TWinControl::KeyboardHost() {
+TKeyboardHost* TWindowedControl::KeyboardHost() {
   TControl* outermost = this;
   while (outermost->Parent() != nullptr) outermost = outermost->Parent();
   return dynamic_cast<TKeyboardHost*>(outermost);
 }
 
-bool TWinControl::Focused() {
+bool TWindowedControl::Focused() {
   TKeyboardHost* host = KeyboardHost();
   return host != nullptr && host->FocusedControl() == this;
 }
 
-void TWinControl::NoteFocused() {
+void TWindowedControl::NoteFocused() {
   if (TKeyboardHost* host = KeyboardHost()) host->SetFocusedControl(this);
 }
 
-void TWinControl::SetFocus() {
-  HandleNeeded();
-  Handle()->SetFocus();
+void TWindowedControl::SetFocus() {
+  CreateNativeIfMissing();
+  focusable_->SetFocus();
   NoteFocused();
 }
 
-void TWinControl::WSFocused(int item) {
+void TWindowedControl::NativeFocused(int item) {
   (void)item;
   NoteFocused();
 }
 
-bool TWinControl::WSKey(TKey key, TShiftState shift, bool down) {
+bool TWindowedControl::NativeKey(TKey key, TShiftState shift, bool down) {
   TKeyboardHost* host = KeyboardHost();
   if (host == nullptr) return false;
   bool handled = false;

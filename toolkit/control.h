@@ -13,7 +13,7 @@
 #include "toolkit/layout.h"
 #include "toolkit/widgetset.h"
 
-class TWinControl;
+class TWindowedControl;
 
 using TAlign = layout::Align;
 
@@ -27,8 +27,8 @@ class TControl : public TComponent {
   ~TControl() override;
   std::string_view ClassName() const override { return "TControl"; }
 
-  TWinControl* Parent() const { return parent_; }
-  void SetParent(TWinControl* parent);
+  TWindowedControl* Parent() const { return parent_; }
+  void SetParent(TWindowedControl* parent);
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
@@ -51,18 +51,13 @@ class TControl : public TComponent {
   virtual std::string Text() const;
   virtual void SetText(const std::string& text);
 
-  /// The name assistive technology (a screen reader) announces the control by. Empty: the
-  /// control's caption names it, as the native control does by itself. Never shown on screen.
-  const std::string& AccessibleName() const { return accessible_name_; }
-  void SetAccessibleName(const std::string& name);
-
   /// The native control, or nullptr before it is made.
-  TWSControl* Handle() const { return handle_.get(); }
-  bool HandleAllocated() const { return handle_ != nullptr; }
+  TNativeControl* Native() const { return native_.get(); }
+  bool HasNative() const { return native_ != nullptr; }
   /// Makes the native control (and those of the children) if it does not exist yet.
-  void HandleNeeded();
+  void CreateNativeIfMissing();
   /// Frees the native control, the children's first; the control keeps its text.
-  virtual void DestroyHandle();
+  virtual void DestroyNative();
 
   /// The height the layout gives the control: its content's where it sizes itself.
   TSize LayoutSize() const;
@@ -74,25 +69,26 @@ class TControl : public TComponent {
 
   // Called by the widget set.
   /// A click with the mouse or the space bar.
-  void WSClicked();
+  void NativeClicked();
 
  protected:
   virtual void Click();
   /// Asks the widget set for this class's native control inside `parent` (nullptr for a
-  /// window of its own). Each control class makes its own kind.
-  virtual std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent);
+  /// window of its own). Each control class makes its own kind, and keeps a typed pointer to it
+  /// that is valid while the control has its native side (HasNative).
+  virtual std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) = 0;
   /// `parent`, or EOSError when the control has none (only forms stand alone).
-  TWSControl& RequireParent(TWSControl* parent) const;
+  TNativeControl& RequireParent(TNativeControl* parent) const;
   /// Pushes the stored state into the freshly made native control.
-  virtual void InitializeHandle();
-  virtual void CreateChildHandles() {}
+  virtual void InitializeNative();
+  virtual void CreateChildNatives() {}
   /// Controls that size themselves to their content turn this on in their constructor.
   void SetAutoSize(bool on) { auto_size_ = on; }
 
   TNotifyEvent on_click_;
 
  private:
-  TWinControl* parent_ = nullptr;
+  TWindowedControl* parent_ = nullptr;
   TRect bounds_;
   TRect placed_;
   TAlign align_ = TAlign::None;
@@ -100,29 +96,28 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
   std::string text_;
-  std::string accessible_name_;
-  std::unique_ptr<TWSControl> handle_;
-  friend class TWinControl;
+  std::unique_ptr<TNativeControl> native_;
+  friend class TWindowedControl;
 };
 
 /// The window that rules the keyboard for the controls on it (a form): it knows which control
 /// holds the focus and applies the key rules.
 class TKeyboardHost {
  public:
-  virtual TWinControl* FocusedControl() const = 0;
-  virtual void SetFocusedControl(TWinControl* control) = 0;
+  virtual TWindowedControl* FocusedControl() const = 0;
+  virtual void SetFocusedControl(TWindowedControl* control) = 0;
   /// Applies the keyboard rules to a key arriving at `from`; true when handled here.
-  virtual bool KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down) = 0;
+  virtual bool KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) = 0;
 
  protected:
   ~TKeyboardHost() = default;
 };
 
-class TWinControl : public TControl {
+class TWindowedControl : public TControl {
  public:
-  explicit TWinControl(TComponent* owner);
-  ~TWinControl() override;
-  std::string_view ClassName() const override { return "TWinControl"; }
+  explicit TWindowedControl(TComponent* owner);
+  ~TWindowedControl() override;
+  std::string_view ClassName() const override { return "TWindowedControl"; }
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
@@ -131,14 +126,14 @@ class TWinControl : public TControl {
   bool TabStop() const { return tab_stop_; }
   /// True while this control (or, for a radio group, one of its items) holds the focus.
   bool Focused();
-  /// Moves the keyboard focus here.
-  virtual void SetFocus();
+  /// Moves the keyboard focus here (for a radio group, to its chosen item).
+  void SetFocus();
 
   /// Places the docked children (layout::DockChildren) and lays out each of them.
   void AlignControls() override;
   /// Frees the children's native controls, last first, then this one's: a widget set may free
   /// native children together with their parent, so they must be gone by then.
-  void DestroyHandle() override;
+  void DestroyNative() override;
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
@@ -156,17 +151,22 @@ class TWinControl : public TControl {
 
   // Called by the widget set.
   /// The native control (for a radio group, its item `item`) took the focus.
-  void WSFocused(int item = -1);
+  void NativeFocused(int item = -1);
   /// A key the component layer rules over; true when it was handled and must not go on.
-  bool WSKey(TKey key, TShiftState shift, bool down);
+  bool NativeKey(TKey key, TShiftState shift, bool down);
 
  protected:
-  void CreateChildHandles() override;
+  /// Makes the native control through CreateFocusable, keeping the focus side of it.
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) final;
+  /// Asks the widget set for this class's native control, one that takes the focus.
+  virtual std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) = 0;
+  void CreateChildNatives() override;
   /// Tells the keyboard host that this control now holds the focus.
   void NoteFocused();
 
  private:
   std::vector<TControl*> controls_;
+  TNativeFocusable* focusable_ = nullptr;  // the native control, while there is one
   int tab_order_ = -1;
   bool tab_stop_ = true;
   friend class TControl;

@@ -4,14 +4,30 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner) { SetAutoSize(true); }
+TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
-int TEdit::SelStart() const { return HandleAllocated() ? Handle()->SelStart() : 0; }
-int TEdit::SelLength() const { return HandleAllocated() ? Handle()->SelLength() : 0; }
+std::unique_ptr<TNativeFocusable> TEdit::CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) {
+  auto native = widget_set.CreateEdit(*this, RequireParent(parent));
+  edit_ = native.get();
+  return native;
+}
+
+void TEdit::InitializeNative() {
+  TWindowedControl::InitializeNative();
+  if (!accessible_name_.empty()) edit_->SetAccessibleName(accessible_name_);
+}
+
+void TEdit::SetAccessibleName(const std::string& name) {
+  accessible_name_ = name;
+  if (HasNative()) edit_->SetAccessibleName(name);
+}
+
+int TEdit::SelStart() const { return HasNative() ? edit_->SelStart() : 0; }
+int TEdit::SelLength() const { return HasNative() ? edit_->SelLength() : 0; }
 
 void TEdit::SetSelection(int start, int length) {
-  HandleNeeded();
-  Handle()->SetSelection(start, length);
+  CreateNativeIfMissing();
+  edit_->SetSelection(start, length);
 }
 
 void TEdit::SelectAll() {
@@ -19,14 +35,14 @@ void TEdit::SelectAll() {
   const bool empty = text.empty();
   WipeString(text);
   if (empty) return;
-  HandleNeeded();
-  Handle()->SetSelection(0, 0);
-  Handle()->ScrollCaret();
+  CreateNativeIfMissing();
+  edit_->SetSelection(0, 0);
+  edit_->ScrollCaret();
   text = Text();
   const int count = Utf8Length(text);
   WipeString(text);
-  const int start = Handle()->SelStart();
-  Handle()->SetSelection(start, count);
+  const int start = edit_->SelStart();
+  edit_->SetSelection(start, count);
 }
 
 void TEdit::CopyToClipboard() {
@@ -48,6 +64,6 @@ void TEdit::SetProperty(std::string_view name, const TPropValue& value) {
     else if (ident == "emPassword") echo_mode_ = TEchoMode::emPassword;
     else BadValue(name);
   } else {
-    TWinControl::SetProperty(name, value);
+    TWindowedControl::SetProperty(name, value);
   }
 }

@@ -6,7 +6,7 @@
 
 enum class TEchoMode { emNormal, emNone, emPassword };
 
-class TEdit : public TWinControl {
+class TEdit : public TWindowedControl {
  public:
   explicit TEdit(TComponent* owner);
   std::string_view ClassName() const override { return "TEdit"; }
@@ -14,6 +14,11 @@ class TEdit : public TWinControl {
 
   TEchoMode EchoMode() const { return echo_mode_; }
   void SetEchoMode(TEchoMode mode) { echo_mode_ = mode; }
+
+  /// The name assistive technology (a screen reader) announces the field by, instead of the
+  /// text next to it. Never shown on screen.
+  const std::string& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(const std::string& name);
 
   /// Start and length of the selection, in characters.
   int SelStart() const;
@@ -29,10 +34,11 @@ class TEdit : public TWinControl {
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
  protected:
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
-    return widget_set.CreateEdit(*this, RequireParent(parent));
-  }
+  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override;
+  void InitializeNative() override;
 
  private:
   TEchoMode echo_mode_ = TEchoMode::emNormal;
+  std::string accessible_name_;
+  TNativeEdit* edit_ = nullptr;  // valid while HasNative()
 };

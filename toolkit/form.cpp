@@ -9,7 +9,7 @@
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {}
+TForm::TForm(TComponent* owner) : TWindowedControl(owner) {}
 
 TForm::~TForm() {
   if (TApplicationLink* app = ApplicationLink()) app->FormDestroyed(*this);
@@ -33,28 +33,30 @@ void TForm::DoCreate() {
 }
 
 void TForm::Show() {
-  HandleNeeded();
+  CreateNativeIfMissing();
   if (focused_ == nullptr) {
     const auto stops = TabStops();
     if (!stops.empty()) stops.front()->SetFocus();
   }
-  Handle()->SetVisible(true);
+  window_->SetVisible(true);
 }
 
-std::unique_ptr<TWSControl> TForm::CreateNative(TWidgetSet& widget_set, TWSControl*) {
-  return widget_set.CreateForm(*this);
+std::unique_ptr<TNativeFocusable> TForm::CreateFocusable(TWidgetSet& widget_set, TNativeControl*) {
+  auto native = widget_set.CreateForm(*this);
+  window_ = native.get();
+  return native;
 }
 
-void TForm::InitializeHandle() {
-  TWinControl::InitializeHandle();
+void TForm::InitializeNative() {
+  TWindowedControl::InitializeNative();
   // No icon of its own: the window takes the application's.
   const TApplicationLink* app = ApplicationLink();
   const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
-  if (icon != nullptr && !icon->Empty()) Handle()->SetIcon(*icon);
+  if (icon != nullptr && !icon->Empty()) window_->SetIcon(*icon);
 }
 
 void TForm::Hide() {
-  if (HandleAllocated()) Handle()->SetVisible(false);
+  if (HasNative()) window_->SetVisible(false);
 }
 
 void TForm::Close() {
@@ -62,22 +64,22 @@ void TForm::Close() {
   else Hide();
 }
 
-void TForm::WSCloseRequested() {
+void TForm::NativeCloseRequested() {
   DispatchToApplication([this] { Close(); });
 }
 
-std::vector<TWinControl*> TForm::TabStops() const {
-  std::vector<TWinControl*> stops;
+std::vector<TWindowedControl*> TForm::TabStops() const {
+  std::vector<TWindowedControl*> stops;
   for (int i = 0; i < ControlCount(); ++i) {
-    auto* control = dynamic_cast<TWinControl*>(Controls(i));
+    auto* control = dynamic_cast<TWindowedControl*>(Controls(i));
     if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible()) stops.push_back(control);
   }
   std::stable_sort(stops.begin(), stops.end(),
-                   [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+                   [](const TWindowedControl* a, const TWindowedControl* b) { return a->TabOrder() < b->TabOrder(); });
   return stops;
 }
 
-bool TForm::KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down) {
+bool TForm::KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) {
   const auto action = keyboard::Decide(from.KeyRole(), &from, key, shift, down, enter_);
   switch (action) {
     case keyboard::Action::PassOn:
@@ -139,13 +141,13 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
   } else if (name == "Position") {
     if (IdentOf(*this, name, value) != "poDesigned") BadValue(name);  // the only placement used
   } else {
-    TWinControl::SetProperty(name, value);
+    TWindowedControl::SetProperty(name, value);
   }
 }
 
 void TForm::SetEvent(std::string_view name, TNotifyEvent handler) {
   if (name == "OnCreate") on_create_ = std::move(handler);
-  else TWinControl::SetEvent(name, std::move(handler));
+  else TWindowedControl::SetEvent(name, std::move(handler));
 }
 
 void TForm::Loaded() {

@@ -17,7 +17,7 @@ struct TBorderIcons {
 };
 
 /// A top-level window. Left/Top/Width/Height give its client area on the screen.
-class TForm : public TWinControl, public TKeyboardHost {
+class TForm : public TWindowedControl, public TKeyboardHost {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -38,11 +38,11 @@ class TForm : public TWinControl, public TKeyboardHost {
   void Close();
 
   /// The control holding the focus, or nullptr.
-  TWinControl* FocusedControl() const override { return focused_; }
-  void SetFocusedControl(TWinControl* control) override { focused_ = control; }
+  TWindowedControl* FocusedControl() const override { return focused_; }
+  void SetFocusedControl(TWindowedControl* control) override { focused_ = control; }
   /// The keyboard stops in order: enabled, visible controls that are stops, by TabOrder.
-  std::vector<TWinControl*> TabStops() const;
-  bool KeyFrom(TWinControl& from, TKey key, TShiftState shift, bool down) override;
+  std::vector<TWindowedControl*> TabStops() const;
+  bool KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) override;
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
@@ -50,18 +50,19 @@ class TForm : public TWinControl, public TKeyboardHost {
 
   // Called by the widget set.
   /// The user asked to close the window (title bar, system menu, keyboard).
-  void WSCloseRequested();
+  void NativeCloseRequested();
 
  protected:
   virtual void DoCreate();
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override;
-  void InitializeHandle() override;
+  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override;
+  void InitializeNative() override;
 
  private:
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_;
   std::string version_stamp_;
   TNotifyEvent on_create_;
-  TWinControl* focused_ = nullptr;
+  TWindowedControl* focused_ = nullptr;
+  TNativeForm* window_ = nullptr;  // valid while HasNative()
   keyboard::EnterState enter_;
 };

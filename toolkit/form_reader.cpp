@@ -244,7 +244,7 @@ void ApplyProperty(TComponent& target, const TStreamObject& object, std::string_
   Refuse(object, name, value, "unknown property");
 }
 
-void ApplyProperties(TWinControl& root, TComponent& target, const TStreamObject& object) {
+void ApplyProperties(TWindowedControl& root, TComponent& target, const TStreamObject& object) {
   for (const auto& [name, value] : object.Properties) {
     if (IsEventName(name) && value.kind == TPropValue::Kind::Ident) {
       TNotifyEvent handler = root.MethodAddress(value.text);
@@ -258,7 +258,7 @@ void ApplyProperties(TWinControl& root, TComponent& target, const TStreamObject&
   }
 }
 
-void LoadChildren(TWinControl& root, TWinControl& parent, const TStreamObject& object) {
+void LoadChildren(TWindowedControl& root, TWindowedControl& parent, const TStreamObject& object) {
   for (const auto& child_def : object.Children) {
     const TComponentFactory* factory = FindClass(child_def.ClassName);
     if (factory == nullptr) throw EReadError("Class \"" + child_def.ClassName + "\" not found");
@@ -273,7 +273,7 @@ void LoadChildren(TWinControl& root, TWinControl& parent, const TStreamObject& o
     root.BindField(child_def.Name, child);
     ApplyProperties(root, *child, child_def);
     if (!child_def.Children.empty()) {
-      auto* container = dynamic_cast<TWinControl*>(child);
+      auto* container = dynamic_cast<TWindowedControl*>(child);
       if (container == nullptr) throw EReadError("\"" + child_def.Name + "\" cannot hold other controls");
       LoadChildren(root, *container, child_def);
     }
@@ -291,7 +291,7 @@ TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes
 
 std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 
-void LoadComponentTree(TWinControl& root, const TStreamObject& tree) {
+void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree) {
   if (!SameText(tree.ClassName, root.ClassName()))
     throw EReadError("Invalid form definition: stored class \"" + tree.ClassName + "\" does not match \"" +
                      std::string(root.ClassName()) + "\"");

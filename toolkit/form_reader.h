@@ -39,11 +39,11 @@ struct TPropertyRule {
 /// DefaultOnly one, with an EReadError naming the object, the property and the value.
 std::span<const TPropertyRule> PropertyRules();
 
-class TWinControl;
+class TWindowedControl;
 
 /// Fills `root` from the tree: checks the root's class, sets its name and properties, creates
 /// the children in stored order, each of a class registered before (toolkit/class_registry.h),
 /// owned by `root` and parented by the object that holds them, binds each child to the field of `root` that bears its
 /// name and each stored event to the method of `root` of that name. Raises EReadError for an unknown class, property or
 /// method.
-void LoadComponentTree(TWinControl& root, const TStreamObject& tree);
+void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree);

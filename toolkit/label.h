@@ -9,7 +9,7 @@ class TLabel : public TControl {
   std::string_view ClassName() const override { return "TLabel"; }
 
  protected:
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
     return widget_set.CreateLabel(*this, RequireParent(parent));
   }
 };

@@ -1,20 +1,14 @@
 // The radio group.
 #include "toolkit/radio_group.h"
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner) {}
+TRadioGroup::TRadioGroup(TComponent* owner) : TWindowedControl(owner) {}
 
-int TRadioGroup::ItemIndex() const { return HandleAllocated() ? Handle()->GetItemIndex() : item_index_; }
+int TRadioGroup::ItemIndex() const { return HasNative() ? group_->GetItemIndex() : item_index_; }
 
 void TRadioGroup::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
   item_index_ = index;
-  if (HandleAllocated()) Handle()->SetItemIndex(index);
-}
-
-void TRadioGroup::SetFocus() {
-  HandleNeeded();
-  Handle()->FocusItem(ItemIndex());
-  NoteFocused();
+  if (HasNative()) group_->SetItemIndex(index);
 }
 
 void TRadioGroup::ChooseNextItem(int step) {
@@ -22,20 +16,19 @@ void TRadioGroup::ChooseNextItem(int step) {
   SetFocus();
 }
 
-void TRadioGroup::InitializeHandle() {
-  TWinControl::InitializeHandle();
-  Handle()->SetItems(items_);
-  Handle()->SetItemIndex(item_index_);
+void TRadioGroup::InitializeNative() {
+  TWindowedControl::InitializeNative();
+  group_->SetItems(items_);
+  group_->SetItemIndex(item_index_);
 }
 
 void TRadioGroup::AlignControls() {
-  if (!HandleAllocated()) return;
+  if (!HasNative()) return;
   std::vector<TSize> natural;
-  for (int i = 0; i < static_cast<int>(items_.size()); ++i) natural.push_back(Handle()->ItemPreferredSize(i));
-  const auto cells = layout::SpreadRows(Handle()->ClientRect(), child_sizing_.LeftRightSpacing,
-                                        child_sizing_.TopBottomSpacing, natural);
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i)
-    Handle()->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) natural.push_back(group_->ItemPreferredSize(i));
+  const auto cells =
+      layout::SpreadRows(group_->ClientRect(), child_sizing_.LeftRightSpacing, child_sizing_.TopBottomSpacing, natural);
+  for (int i = 0; i < static_cast<int>(cells.size()); ++i) group_->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
 }
 
 void TRadioGroup::Loaded() {
@@ -60,6 +53,6 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   } else if (name == "ClientHeight" || name == "ClientWidth") {
     size();  // the inner area follows from the group's size and the platform's frame
   } else {
-    TWinControl::SetProperty(name, value);
+    TWindowedControl::SetProperty(name, value);
   }
 }

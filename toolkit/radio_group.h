@@ -13,7 +13,7 @@ struct TControlChildSizing {
   int TopBottomSpacing = 0;
 };
 
-class TRadioGroup : public TWinControl {
+class TRadioGroup : public TWindowedControl {
  public:
   explicit TRadioGroup(TComponent* owner);
   std::string_view ClassName() const override { return "TRadioGroup"; }
@@ -24,9 +24,9 @@ class TRadioGroup : public TWinControl {
   int ItemIndex() const;
   void SetItemIndex(int index);
   const TControlChildSizing& ChildSizing() const { return child_sizing_; }
+  /// The native group, or nullptr before it is made.
+  TNativeRadioGroup* NativeGroup() const { return HasNative() ? group_ : nullptr; }
 
-  /// Moves the focus to the chosen item.
-  void SetFocus() override;
   void ChooseNextItem(int step) override;
   /// Spreads the items over the group's inner area (layout::SpreadRows).
   void AlignControls() override;
@@ -35,13 +35,16 @@ class TRadioGroup : public TWinControl {
   void Loaded() override;
 
  protected:
-  std::unique_ptr<TWSControl> CreateNative(TWidgetSet& widget_set, TWSControl* parent) override {
-    return widget_set.CreateRadioGroup(*this, RequireParent(parent));
+  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
+    auto native = widget_set.CreateRadioGroup(*this, RequireParent(parent));
+    group_ = native.get();
+    return native;
   }
-  void InitializeHandle() override;
+  void InitializeNative() override;
 
  private:
   std::vector<std::string> items_;
   int item_index_ = -1;
   TControlChildSizing child_sizing_;
+  TNativeRadioGroup* group_ = nullptr;  // valid while HasNative()
 };

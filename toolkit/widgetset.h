@@ -19,43 +19,78 @@ class TIcon;
 class TLabel;
 class TRadioGroup;
 
-/// The native side of one control. Coordinates are device pixels relative to the parent's
+// One interface per kind of native control, each with only what that kind does and every
+// function pure: a widget set implements all of them or does not build.
+
+/// What every native control does. Coordinates are device pixels relative to the parent's
 /// client area; for a form, the screen position of its client area.
-class TWSControl {
+class TNativeControl {
  public:
-  virtual ~TWSControl() = default;
+  virtual ~TNativeControl() = default;
   virtual void SetBounds(const TRect& bounds) = 0;
+  /// The caption of a form, button, box, label or group; the content of a field.
   virtual void SetText(const std::string& utf8) = 0;
   virtual std::string GetText() const = 0;
   virtual void SetVisible(bool visible) = 0;
-  virtual void SetFocus() = 0;
   /// The size the control needs for its content in its font.
   virtual TSize PreferredSize() const = 0;
-  /// The name assistive technology announces the control by, instead of the one the native
-  /// control finds itself (its caption, or for a field the text next to it).
-  virtual void SetAccessibleName(const std::string& utf8) { (void)utf8; }
+};
 
-  // Edit fields. Positions and lengths count characters (code points), never UTF-16 units.
-  virtual void SetSelection(int start, int length) { (void)start, (void)length; }
-  virtual int SelStart() const { return 0; }
-  virtual int SelLength() const { return 0; }
-  virtual void ScrollCaret() {}
+/// The native side of a label: text on the window's background, which takes no focus.
+class TNativeLabel : public TNativeControl {};
 
-  // Check boxes.
-  virtual bool GetChecked() const { return false; }
-  virtual void SetChecked(bool checked) { (void)checked; }
+/// A native control that takes the keyboard focus.
+class TNativeFocusable : public TNativeControl {
+ public:
+  /// Moves the focus here: for a form, activates its window; for a radio group, focuses its
+  /// chosen item (the first when none is chosen).
+  virtual void SetFocus() = 0;
+};
 
-  // Radio groups: the inner area below the caption and inside the frame, and the items in it.
-  virtual TRect ClientRect() const { return {}; }
-  virtual void SetItems(const std::vector<std::string>& items) { (void)items; }
-  virtual int GetItemIndex() const { return -1; }
-  virtual void SetItemIndex(int index) { (void)index; }
-  virtual TSize ItemPreferredSize(int index) const { return (void)index, TSize{}; }
-  virtual void SetItemBounds(int index, const TRect& bounds) { (void)index, (void)bounds; }
-  virtual void FocusItem(int index) { (void)index; }
+/// The native side of a form: a top-level window, whose children lie in its client area.
+class TNativeForm : public TNativeFocusable {
+ public:
+  virtual void SetIcon(const TIcon& icon) = 0;
+};
 
-  // Forms.
-  virtual void SetIcon(const TIcon& icon) { (void)icon; }
+/// The native side of a push button.
+class TNativeButton : public TNativeFocusable {};
+
+/// The native side of a single-line field. Positions and lengths count characters (code
+/// points), never UTF-16 units.
+class TNativeEdit : public TNativeFocusable {
+ public:
+  /// Selects `length` characters from `start`; a length of 0 puts the caret at `start`.
+  virtual void SetSelection(int start, int length) = 0;
+  virtual int SelStart() const = 0;
+  virtual int SelLength() const = 0;
+  /// Scrolls the text so that the caret is in view.
+  virtual void ScrollCaret() = 0;
+  /// The name assistive technology announces the field by: a field has no caption of its own,
+  /// and the native control would take the text next to it.
+  virtual void SetAccessibleName(const std::string& utf8) = 0;
+};
+
+/// The native side of a check box.
+class TNativeCheckBox : public TNativeFocusable {
+ public:
+  virtual bool GetChecked() const = 0;
+  virtual void SetChecked(bool checked) = 0;
+};
+
+/// The native side of a radio group: a captioned frame and the radio items in it.
+class TNativeRadioGroup : public TNativeFocusable {
+ public:
+  /// The inner area below the caption and inside the frame, where the items go.
+  virtual TRect ClientRect() const = 0;
+  /// Replaces the items with one per text, none chosen.
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  /// The chosen item, or -1.
+  virtual int GetItemIndex() const = 0;
+  /// Chooses item `index`; -1 (or an index out of range) chooses none.
+  virtual void SetItemIndex(int index) = 0;
+  virtual TSize ItemPreferredSize(int index) const = 0;
+  virtual void SetItemBounds(int index, const TRect& bounds) = 0;
 };
 
 /// The native widget layer of the process.
@@ -65,7 +100,7 @@ class TWidgetSet {
   /// Readies the native layer and creates the application window, captioned `title`.
   virtual void AppInit(const std::string& title) = 0;
   /// Gives the application window (and through it the task-bar button) the application icon.
-  virtual void AppSetIcon(const TIcon& icon) { (void)icon; }
+  virtual void AppSetIcon(const TIcon& icon) = 0;
   /// Runs the message loop until AppTerminate; blocks while idle.
   virtual void AppRun() = 0;
   /// Makes AppRun return once the messages already waiting have been dispatched.
@@ -78,12 +113,12 @@ class TWidgetSet {
 
   // One call per control class, each making the native control of `control` (hidden) inside
   // the native control `parent` of the window that holds it. A form's window has no parent.
-  virtual std::unique_ptr<TWSControl> CreateForm(TForm& form) = 0;
-  virtual std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) = 0;
-  virtual std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) = 0;
-  virtual std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) = 0;
-  virtual std::unique_ptr<TWSControl> CreateLabel(TLabel& label, TWSControl& parent) = 0;
-  virtual std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) = 0;
+  virtual std::unique_ptr<TNativeForm> CreateForm(TForm& form) = 0;
+  virtual std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) = 0;
+  virtual std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) = 0;
+  virtual std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) = 0;
+  virtual std::unique_ptr<TNativeLabel> CreateLabel(TLabel& label, TNativeControl& parent) = 0;
+  virtual std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) = 0;
 
   /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
   virtual void ClipboardSetText(const std::string& utf8) = 0;

@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (loaded) {
     try {
-      form->HandleNeeded();
+      form->CreateNativeIfMissing();
       form->Show();
       // Lets Qt deliver what showing queued (focus, layout, paint) to the controls' filters.
       QCoreApplication::processEvents();
       form->Hide();
-      form->DestroyHandle();
-      form->HandleNeeded();
+      form->DestroyNative();
+      form->CreateNativeIfMissing();
     } catch (...) {
       fuzz::Unexpected("making or showing the window");
     }

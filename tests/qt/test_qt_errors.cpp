@@ -131,7 +131,7 @@ TEST_F(FormCreationTest, AFailureInOnCreateIsReportedAndBuildingGoesOn) {
   EXPECT_EQ(watcher.boxes[0].text, "Creation failed.\n\n" + kTail);
   EXPECT_EQ(form->ControlCount(), 1);
   EXPECT_EQ(Application->MainForm(), form);
-  EXPECT_TRUE(form->HandleAllocated());
+  EXPECT_TRUE(form->HasNative());
   delete form;
 }
 

@@ -95,7 +95,7 @@ TEST_F(WindowTest, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {
 
   // The items stand one under another inside the group's frame, below its caption, 6 pixels
   // from the inner left edge.
-  const TRect inner = Form1->RadioGroup1->Handle()->ClientRect();
+  const TRect inner = Form1->RadioGroup1->NativeGroup()->ClientRect();
   EXPECT_GE(inner.Top, text);
   int previous_bottom = inner.Top;
   for (int i = 0; i < 3; ++i) {

@@ -56,11 +56,11 @@ TEST_F(WindowStateTest, MinimisingTheMainWindowMinimisesTheApplicationAndRestori
   ASSERT_NE(app, nullptr);
   struct Focus {
     const char* name;
-    TWinControl* (*control)();
+    TWindowedControl* (*control)();
   };
-  const Focus stops[] = {{"Edit1", []() -> TWinControl* { return Form1->Edit1; }},
-                         {"CheckBox1", []() -> TWinControl* { return Form1->CheckBox1; }},
-                         {"RadioGroup1", []() -> TWinControl* { return Form1->RadioGroup1; }}};
+  const Focus stops[] = {{"Edit1", []() -> TWindowedControl* { return Form1->Edit1; }},
+                         {"CheckBox1", []() -> TWindowedControl* { return Form1->CheckBox1; }},
+                         {"RadioGroup1", []() -> TWindowedControl* { return Form1->RadioGroup1; }}};
   SendMessageW(Item(1), BM_CLICK, 0, 0);
   Form1->CheckBox1->SetChecked(true);
   SendMessageW(Native(*Form1->Button1), BM_CLICK, 0, 0);
@@ -116,12 +116,12 @@ TEST_F(WindowStateTest, TheFieldShowsItsSelectionOnlyWhileItHasTheFocus) {
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   struct Step {
     const char* name;
-    TWinControl* (*control)();
+    TWindowedControl* (*control)();
     bool shows;
   };
-  const Step steps[] = {{"focus on the button", []() -> TWinControl* { return Form1->Button1; }, false},
-                        {"focus in the field", []() -> TWinControl* { return Form1->Edit1; }, true},
-                        {"focus on the box", []() -> TWinControl* { return Form1->CheckBox1; }, false}};
+  const Step steps[] = {{"focus on the button", []() -> TWindowedControl* { return Form1->Button1; }, false},
+                        {"focus in the field", []() -> TWindowedControl* { return Form1->Edit1; }, true},
+                        {"focus on the box", []() -> TWindowedControl* { return Form1->CheckBox1; }, false}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.control()->SetFocus();

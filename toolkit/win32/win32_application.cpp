@@ -167,18 +167,20 @@ class Win32WidgetSet : public TWidgetSet {
     }
   }
 
-  std::unique_ptr<TWSControl> CreateForm(TForm& form) override { return MakeForm(form); }
-  std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) override {
+  std::unique_ptr<TNativeForm> CreateForm(TForm& form) override { return MakeForm(form); }
+  std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) override {
     return MakeButton(button, WindowOf(parent));
   }
-  std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) override {
+  std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) override {
     return MakeEdit(edit, WindowOf(parent));
   }
-  std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) override {
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) override {
     return MakeCheckBox(box, WindowOf(parent));
   }
-  std::unique_ptr<TWSControl> CreateLabel(TLabel&, TWSControl& parent) override { return MakeLabel(WindowOf(parent)); }
-  std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) override {
+  std::unique_ptr<TNativeLabel> CreateLabel(TLabel&, TNativeControl& parent) override {
+    return MakeLabel(WindowOf(parent));
+  }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) override {
     return MakeRadioGroup(group, WindowOf(parent));
   }
 
@@ -187,9 +189,6 @@ class Win32WidgetSet : public TWidgetSet {
   }
 
  private:
-  // Every native control this widget set makes is a window.
-  static HWND WindowOf(TWSControl& native) { return static_cast<NativeControl&>(native).Hwnd(); }
-
   std::unique_ptr<WindowIcons> app_icons_;
 };
 
@@ -201,12 +200,11 @@ std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<win32::W
 void* Win32ApplicationWindow() { return win32::Process().app_window; }
 
 void* Win32Window(const TControl& control) {
-  auto* native = dynamic_cast<win32::NativeControl*>(control.Handle());
-  return native != nullptr ? native->Hwnd() : nullptr;
+  return control.Native() != nullptr ? win32::WindowOf(*control.Native()) : nullptr;
 }
 
 void* Win32RadioItem(const TRadioGroup& group, int index) {
-  return group.Handle() != nullptr ? win32::RadioItemWindow(*group.Handle(), index) : nullptr;
+  return group.NativeGroup() != nullptr ? win32::RadioItemWindow(*group.NativeGroup(), index) : nullptr;
 }
 
 void Win32SetPlatformIdForTesting(unsigned long id) {

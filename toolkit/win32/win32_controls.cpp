@@ -53,12 +53,12 @@ int FontHeight() { return static_cast<int>(MeasureText(L"").cy); }
 
 /// What our window procedures know about one native window.
 struct Binding {
-  TWinControl* control = nullptr;  // nullptr for labels: they take no focus and no keys
-  int item = -1;                   // radio item index
-  WNDPROC previous = nullptr;      // the class's window procedure
-  bool clicks = false;             // push button: BN_CLICKED goes to the layer
-  bool transparent = false;        // label: drawn on the window's own background
-  bool container = false;          // group box: forwards its items' notifications
+  TWindowedControl* control = nullptr;  // nullptr for labels: they take no focus and no keys
+  int item = -1;                        // radio item index
+  WNDPROC previous = nullptr;           // the class's window procedure
+  bool clicks = false;                  // push button: BN_CLICKED goes to the layer
+  bool transparent = false;             // label: drawn on the window's own background
+  bool container = false;               // group box: forwards its items' notifications
 };
 
 Binding* BindingOf(HWND hwnd) {
@@ -128,7 +128,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
             const bool alt = (HIWORD(lparam) & KF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0;
             const TShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, alt};
-            if (binding->control->WSKey(*key, shift, down)) return 0;
+            if (binding->control->NativeKey(*key, shift, down)) return 0;
             break;
           }
           case WM_CHAR:
@@ -140,7 +140,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
           case WM_SETFOCUS: {
             const LRESULT result = CallWindowProcW(previous, hwnd, message, wparam, lparam);
             RememberFocus(hwnd);
-            if (binding->control != nullptr) binding->control->WSFocused(binding->item);
+            if (binding->control != nullptr) binding->control->NativeFocused(binding->item);
             return result;
           }
           case WM_COMMAND:
@@ -208,7 +208,9 @@ class NativeWindow {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-class Win32Control : public NativeControl {
+// What every kind of native control does, over its window; each kind adds its own.
+template <class Kind>
+class Win32Control : public Kind, public ControlWindow {
  public:
   void SetText(const std::string& utf8) override {
     WideText text;
@@ -217,7 +219,6 @@ class Win32Control : public NativeControl {
   }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
   void SetVisible(bool visible) override { ShowWindow(Hwnd(), visible ? SW_SHOWNA : SW_HIDE); }
-  void SetFocus() override { FocusWindow(Hwnd()); }
   TSize PreferredSize() const override {
     WideText text;
     ReadWindowText(Hwnd(), text);
@@ -227,7 +228,8 @@ class Win32Control : public NativeControl {
 };
 
 /// A child control: a system class under our subclass procedure.
-class Win32Child : public Win32Control {
+template <class Kind>
+class Win32Child : public Win32Control<Kind> {
  public:
   Win32Child(DWORD ex_style, const wchar_t* window_class, DWORD style, HWND parent, const Binding& binding) {
     window_.Create(ex_style, window_class, style | WS_CHILD, parent, binding);
@@ -237,6 +239,14 @@ class Win32Child : public Win32Control {
 
  protected:
   NativeWindow window_;
+};
+
+/// A child control that takes the focus.
+template <class Kind>
+class Win32FocusChild : public Win32Child<Kind> {
+ public:
+  using Win32Child<Kind>::Win32Child;
+  void SetFocus() override { FocusWindow(this->Hwnd()); }
 };
 
 DWORD FormStyle(const TForm& form, DWORD& ex_style) {
@@ -274,7 +284,7 @@ DWORD FormStyle(const TForm& form, DWORD& ex_style) {
   return style;
 }
 
-class Win32Form : public Win32Control {
+class Win32Form : public Win32Control<TNativeForm> {
  public:
   explicit Win32Form(TForm& form) : form_(form) {
     style_ = FormStyle(form, ex_style_);
@@ -337,7 +347,7 @@ class Win32Form : public Win32Control {
       case WM_CLOSE:
         // Title-bar button, system menu and Alt+F4 all arrive here. The window stays: the layer
         // ends the loop, and the exit frees the window.
-        form_.WSCloseRequested();
+        form_.NativeCloseRequested();
         return 0;
       case WM_SYSCOMMAND:
         // The main window's minimise (its button, its system menu) minimises the application
@@ -351,7 +361,7 @@ class Win32Form : public Win32Control {
       case WM_COMMAND: {
         const Binding* binding = BindingOf(reinterpret_cast<HWND>(lparam));
         if (binding != nullptr && binding->clicks && HIWORD(wparam) == BN_CLICKED) {
-          binding->control->WSClicked();
+          binding->control->NativeClicked();
           return 0;
         }
         break;
@@ -427,22 +437,23 @@ class Win32Form : public Win32Control {
   WindowIcons icons_;  // declared last: freed after the window is destroyed
 };
 
-class Win32Button : public Win32Child {
+class Win32Button : public Win32FocusChild<TNativeButton> {
  public:
   Win32Button(TButton& button, HWND parent)
-      : Win32Child(0, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, parent, Binding{&button, -1, nullptr, true}) {}
+      : Win32FocusChild(0, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, parent, Binding{&button, -1, nullptr, true}) {}
   TSize PreferredSize() const override {
     TSize size = Win32Control::PreferredSize();
     return {size.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 16, size.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 6};
   }
 };
 
-class Win32Edit : public Win32Child {
+class Win32Edit : public Win32FocusChild<TNativeEdit> {
  public:
   Win32Edit(TEdit& edit, HWND parent)
-      : Win32Child(WS_EX_CLIENTEDGE, L"EDIT",
-                   WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | (edit.EchoMode() == TEchoMode::emNormal ? 0 : ES_PASSWORD),
-                   parent, Binding{&edit}) {}
+      : Win32FocusChild(
+            WS_EX_CLIENTEDGE, L"EDIT",
+            WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | (edit.EchoMode() == TEchoMode::emNormal ? 0 : ES_PASSWORD), parent,
+            Binding{&edit}) {}
   ~Win32Edit() override { name_.Reset(); }
   void SetAccessibleName(const std::string& utf8) override {
     // An edit control has no caption: MSAA names it by the static text that comes just before
@@ -496,10 +507,10 @@ TSize MarkedItemSize(const TSize& text) {
   return {mark_width + 4 + text.Width + 2, std::max(text.Height, mark_height) + 2};
 }
 
-class Win32CheckBox : public Win32Child {
+class Win32CheckBox : public Win32FocusChild<TNativeCheckBox> {
  public:
   Win32CheckBox(TCheckBox& box, HWND parent)
-      : Win32Child(0, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, parent, Binding{&box}) {}
+      : Win32FocusChild(0, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, parent, Binding{&box}) {}
   TSize PreferredSize() const override { return MarkedItemSize(Win32Control::PreferredSize()); }
   bool GetChecked() const override { return SendMessageW(Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   void SetChecked(bool checked) override {
@@ -507,7 +518,7 @@ class Win32CheckBox : public Win32Child {
   }
 };
 
-class Win32Label : public Win32Child {
+class Win32Label : public Win32Child<TNativeLabel> {
  public:
   explicit Win32Label(HWND parent)
       // One line, whatever the text: a plain SS_LEFT static wraps at spaces, and its second line
@@ -517,7 +528,7 @@ class Win32Label : public Win32Child {
 
 // The radio items are children of the group box (so they move with it and are clipped by it);
 // the group box, subclassed, forwards their notifications to the form.
-class Win32RadioGroup : public Win32Child {
+class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
  public:
   Win32RadioGroup(TRadioGroup& group, HWND parent)
       : Win32Child(0, L"BUTTON", BS_GROUPBOX, parent, Binding{&group, -1, nullptr, false, false, true}),
@@ -571,10 +582,10 @@ class Win32RadioGroup : public Win32Child {
   void SetItemBounds(int index, const TRect& r) override {
     if (HWND item = Item(index)) MoveWindow(item, r.Left, r.Top, r.Width, r.Height, TRUE);
   }
-  void FocusItem(int index) override {
-    if (HWND item = Item(index < 0 ? 0 : index)) FocusWindow(item);
+  void SetFocus() override {
+    const int chosen = GetItemIndex();
+    if (HWND item = Item(chosen < 0 ? 0 : chosen)) FocusWindow(item);
   }
-  void SetFocus() override { FocusItem(GetItemIndex()); }
 
  private:
   TRadioGroup& group_;
@@ -587,20 +598,25 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   return Win32Form::Proc(hwnd, message, wparam, lparam);
 }
 
-std::unique_ptr<NativeControl> MakeForm(TForm& form) { return std::make_unique<Win32Form>(form); }
-std::unique_ptr<NativeControl> MakeButton(TButton& button, HWND parent) {
+std::unique_ptr<TNativeForm> MakeForm(TForm& form) { return std::make_unique<Win32Form>(form); }
+std::unique_ptr<TNativeButton> MakeButton(TButton& button, HWND parent) {
   return std::make_unique<Win32Button>(button, parent);
 }
-std::unique_ptr<NativeControl> MakeEdit(TEdit& edit, HWND parent) { return std::make_unique<Win32Edit>(edit, parent); }
-std::unique_ptr<NativeControl> MakeCheckBox(TCheckBox& box, HWND parent) {
+std::unique_ptr<TNativeEdit> MakeEdit(TEdit& edit, HWND parent) { return std::make_unique<Win32Edit>(edit, parent); }
+std::unique_ptr<TNativeCheckBox> MakeCheckBox(TCheckBox& box, HWND parent) {
   return std::make_unique<Win32CheckBox>(box, parent);
 }
-std::unique_ptr<NativeControl> MakeLabel(HWND parent) { return std::make_unique<Win32Label>(parent); }
-std::unique_ptr<NativeControl> MakeRadioGroup(TRadioGroup& group, HWND parent) {
+std::unique_ptr<TNativeLabel> MakeLabel(HWND parent) { return std::make_unique<Win32Label>(parent); }
+std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(TRadioGroup& group, HWND parent) {
   return std::make_unique<Win32RadioGroup>(group, parent);
 }
 
-HWND RadioItemWindow(const TWSControl& group, int index) {
+HWND WindowOf(const TNativeControl& native) {
+  auto* window = dynamic_cast<const ControlWindow*>(&native);
+  return window != nullptr ? window->Hwnd() : nullptr;
+}
+
+HWND RadioItemWindow(const TNativeRadioGroup& group, int index) {
   auto* native = dynamic_cast<const Win32RadioGroup*>(&group);
   return native != nullptr ? native->Item(index) : nullptr;
 }

@@ -9,10 +9,13 @@
 
 namespace win32 {
 
-/// Every native control this widget set makes: a window.
-class NativeControl : public TWSControl {
+/// What every native control this widget set makes is beside its kind: a window.
+class ControlWindow {
  public:
   virtual HWND Hwnd() const = 0;
+
+ protected:
+  ~ControlWindow() = default;
 };
 
 /// The window class of forms, registered by the application object before any form is made.
@@ -21,14 +24,16 @@ inline constexpr wchar_t kFormClass[] = L"KvirlindForm";
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The native controls, each inside the window `parent` of the form that holds it.
-std::unique_ptr<NativeControl> MakeForm(TForm& form);
-std::unique_ptr<NativeControl> MakeButton(TButton& button, HWND parent);
-std::unique_ptr<NativeControl> MakeEdit(TEdit& edit, HWND parent);
-std::unique_ptr<NativeControl> MakeCheckBox(TCheckBox& box, HWND parent);
-std::unique_ptr<NativeControl> MakeLabel(HWND parent);
-std::unique_ptr<NativeControl> MakeRadioGroup(TRadioGroup& group, HWND parent);
+std::unique_ptr<TNativeForm> MakeForm(TForm& form);
+std::unique_ptr<TNativeButton> MakeButton(TButton& button, HWND parent);
+std::unique_ptr<TNativeEdit> MakeEdit(TEdit& edit, HWND parent);
+std::unique_ptr<TNativeCheckBox> MakeCheckBox(TCheckBox& box, HWND parent);
+std::unique_ptr<TNativeLabel> MakeLabel(HWND parent);
+std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(TRadioGroup& group, HWND parent);
 
+/// The window of a native control this widget set made, or nullptr for any other.
+HWND WindowOf(const TNativeControl& native);
 /// The radio button of item `index` of a native radio group, or nullptr.
-HWND RadioItemWindow(const TWSControl& group, int index);
+HWND RadioItemWindow(const TNativeRadioGroup& group, int index);
 
 }  // namespace win32

@@ -1,76 +1,36 @@
-// The Qt 6 widget set: native Qt widgets placed by the component layer, which also rules the
-// keyboard; QApplication::exec is the message loop.
-#include "toolkit/qt/qt_widgetset.h"
+// The Qt controls: native Qt widgets placed by the component layer, which also rules the
+// keyboard.
+#include "toolkit/qt/qt_controls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "toolkit/button.h"
 #include "toolkit/check_box.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
-#include "toolkit/icon.h"
 #include "toolkit/label.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/text_utils.h"
-#include "toolkit/widgetset.h"
+#include "toolkit/qt/qt_icons.h"
+#include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_title_bar.h"
-#include "toolkit/qt/qt_x11.h"
+#include "toolkit/qt/qt_widgetset.h"
 
 namespace {
-
-QString ToQString(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string ToStdString(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  std::string result(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  std::fill(bytes.begin(), bytes.end(), '\0');  // the field's text may be a password
-  return result;
-}
-
-// Wipes the characters of `text` and releases it, when this is its last reference: a QString we
-// handed to Qt that may hold a password. While Qt still shares it, it is Qt's live data (the
-// shown text, the clipboard's offer) and is left alone.
-void WipeAndRelease(QString& text) {
-  if (text.isDetached() && !text.isEmpty())
-    WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-  text = QString();
-}
-
-std::u16string_view Utf16Of(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 std::optional<TKey> KeyOf(int qt_key) {
   switch (qt_key) {
@@ -93,22 +53,6 @@ std::optional<TKey> KeyOf(int qt_key) {
     default:
       return std::nullopt;
   }
-}
-
-// One decoded image as a Qt image: the layer's pixels are ARGB32 words, top row first.
-QImage ImageOf(const TIconImage& image) {
-  QImage result(image.Width, image.Height, QImage::Format_ARGB32);
-  const auto row = static_cast<std::size_t>(image.Width) * sizeof(std::uint32_t);
-  for (int y = 0; y < image.Height; ++y)
-    std::memcpy(result.scanLine(y),
-                image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width), row);
-  return result;
-}
-
-QIcon QIconOf(const TIcon& icon) {
-  QIcon result;
-  for (const auto& image : icon.Images()) result.addPixmap(QPixmap::fromImage(ImageOf(image)));
-  return result;
 }
 
 // The reason the focus moves for, while the layer handles a key: Qt shows a widget's focus
@@ -145,7 +89,7 @@ Qt::FocusReason FocusReasonOf(TKey key, const TShiftState& shift) {
 // Hands the keys the component layer rules over to it, and reports focus.
 class ControlEvents : public QObject {
  public:
-  ControlEvents(TWinControl& control, int item) : control_(control), item_(item) {}
+  ControlEvents(TWindowedControl& control, int item) : control_(control), item_(item) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -162,7 +106,7 @@ class ControlEvents : public QObject {
         // A held key repeats as press/release pairs; only the real release counts.
         if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
         const KeyFocusReason reason(FocusReasonOf(*key, shift));
-        return control_.WSKey(*key, shift, event->type() == QEvent::KeyPress);
+        return control_.NativeKey(*key, shift, event->type() == QEvent::KeyPress);
       }
       case QEvent::ShortcutOverride: {
         // Claim our keys before any shortcut sees them.
@@ -171,7 +115,7 @@ class ControlEvents : public QObject {
         break;
       }
       case QEvent::FocusIn:
-        control_.WSFocused(item_);
+        control_.NativeFocused(item_);
         break;
       default:
         break;
@@ -180,31 +124,23 @@ class ControlEvents : public QObject {
   }
 
  private:
-  TWinControl& control_;
+  TWindowedControl& control_;
   int item_;
 };
 
-class QtControl : public TWSControl {
+// What every native control of this widget set is: the owner of one Qt widget.
+class QtWidgetOwner {
  public:
-  explicit QtControl(QWidget* widget) : widget_(widget) {}
-  ~QtControl() override { delete widget_; }
+  explicit QtWidgetOwner(QWidget* widget) : widget_(widget) {}
+  QtWidgetOwner(const QtWidgetOwner&) = delete;
+  QtWidgetOwner& operator=(const QtWidgetOwner&) = delete;
+  virtual ~QtWidgetOwner() { delete widget_; }
 
   QWidget* Widget() const { return widget_; }
   /// The widget the control's children go in.
   virtual QWidget* ClientWidget() const { return widget_; }
 
-  void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
-  void SetText(const std::string&) override {}
-  std::string GetText() const override { return {}; }
-  void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  void SetFocus() override { widget_->setFocus(g_focus_reason); }
-  void SetAccessibleName(const std::string& name) override { widget_->setAccessibleName(ToQString(name)); }
-  TSize PreferredSize() const override {
-    const QSize hint = widget_->sizeHint();
-    return {hint.width(), hint.height()};
-  }
-
-  void Watch(TWinControl& control, QWidget* widget, int item = -1) {
+  void Watch(TWindowedControl& control, QWidget* widget, int item = -1) {
     filters_.push_back(std::make_unique<ControlEvents>(control, item));
     widget->installEventFilter(filters_.back().get());
   }
@@ -214,6 +150,31 @@ class QtControl : public TWSControl {
 
  private:
   std::vector<std::unique_ptr<ControlEvents>> filters_;
+};
+
+// The widget of the native control `parent` that its children go in.
+QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<QtWidgetOwner&>(parent).ClientWidget(); }
+
+// What every kind of native control does, over its widget; each kind adds its own.
+template <class Kind>
+class QtControl : public Kind, public QtWidgetOwner {
+ public:
+  explicit QtControl(QWidget* widget) : QtWidgetOwner(widget) {}
+
+  void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
+  void SetVisible(bool visible) override { widget_->setVisible(visible); }
+  TSize PreferredSize() const override {
+    const QSize hint = widget_->sizeHint();
+    return {hint.width(), hint.height()};
+  }
+};
+
+// A control that takes the focus, as the keyboard would give it.
+template <class Kind>
+class QtFocusable : public QtControl<Kind> {
+ public:
+  using QtControl<Kind>::QtControl;
+  void SetFocus() override { this->widget_->setFocus(g_focus_reason); }
 };
 
 // The main window: a plain top-level widget whose close request goes to the layer. A window of
@@ -228,7 +189,7 @@ class FormWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The window itself stays; closing the main form ends the loop, and shutdown frees it.
     event->ignore();
-    form_.WSCloseRequested();
+    form_.NativeCloseRequested();
   }
   void changeEvent(QEvent* event) override {
     static constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -245,16 +206,10 @@ class FormWidget : public QWidget {
   bool fixed_;
 };
 
-// The main window presents itself to assistive technology as a window (a frame), not as a plain
-// area within one.
-QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
-  auto* form = dynamic_cast<FormWidget*>(object);
-  return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
-}
-
-class QtForm : public QtControl {
+class QtForm : public QtControl<TNativeForm> {
  public:
-  explicit QtForm(TForm& form) : QtControl(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
+  explicit QtForm(TForm& form)
+      : QtControl<TNativeForm>(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
     const TBorderIcons icons = form.BorderIcons();
     sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
     if (!sizeable_ && DrawsOwnTitleBar()) {
@@ -295,12 +250,12 @@ class QtForm : public QtControl {
   QWidget* client_ = nullptr;
 };
 
-class QtButton : public QtControl {
+class QtButton : public QtFocusable<TNativeButton> {
  public:
-  explicit QtButton(TButton& button, QWidget* parent) : QtControl(new QPushButton(parent)) {
+  explicit QtButton(TButton& button, QWidget* parent) : QtFocusable(new QPushButton(parent)) {
     auto* push = static_cast<QPushButton*>(widget_);
     push->setAutoDefault(false);
-    QObject::connect(push, &QPushButton::clicked, [&button] { button.WSClicked(); });
+    QObject::connect(push, &QPushButton::clicked, [&button] { button.NativeClicked(); });
     Watch(button, push);
   }
   void SetText(const std::string& text) override { static_cast<QPushButton*>(widget_)->setText(ToQString(text)); }
@@ -361,9 +316,9 @@ class FieldWidget : public QLineEdit {
   }
 };
 
-class QtEdit : public QtControl {
+class QtEdit : public QtFocusable<TNativeEdit> {
  public:
-  explicit QtEdit(TEdit& edit, QWidget* parent) : QtControl(new FieldWidget(parent)) { Watch(edit, widget_); }
+  explicit QtEdit(TEdit& edit, QWidget* parent) : QtFocusable(new FieldWidget(parent)) { Watch(edit, widget_); }
   ~QtEdit() override {
     delete widget_;  // the field lets go of the text first
     widget_ = nullptr;
@@ -401,14 +356,17 @@ class QtEdit : public QtControl {
     return CharsFromUtf16Units(Utf16Of(text), start + Line()->selectionLength()) -
            CharsFromUtf16Units(Utf16Of(text), start);
   }
+  // A line edit brings its caret into view whenever it paints.
+  void ScrollCaret() override { Line()->update(); }
+  void SetAccessibleName(const std::string& name) override { widget_->setAccessibleName(ToQString(name)); }
 
  private:
   QString shown_;  // the text we gave the field last
 };
 
-class QtCheckBox : public QtControl {
+class QtCheckBox : public QtFocusable<TNativeCheckBox> {
  public:
-  explicit QtCheckBox(TCheckBox& box, QWidget* parent) : QtControl(new QCheckBox(parent)) { Watch(box, widget_); }
+  explicit QtCheckBox(TCheckBox& box, QWidget* parent) : QtFocusable(new QCheckBox(parent)) { Watch(box, widget_); }
   QCheckBox* Box() const { return static_cast<QCheckBox*>(widget_); }
   void SetText(const std::string& text) override { Box()->setText(ToQString(text)); }
   std::string GetText() const override { return ToStdString(Box()->text()); }
@@ -416,9 +374,9 @@ class QtCheckBox : public QtControl {
   void SetChecked(bool checked) override { Box()->setChecked(checked); }
 };
 
-class QtLabel : public QtControl {
+class QtLabel : public QtControl<TNativeLabel> {
  public:
-  explicit QtLabel(QWidget* parent) : QtControl(new QLabel(parent)) {
+  explicit QtLabel(QWidget* parent) : QtControl<TNativeLabel>(new QLabel(parent)) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -428,9 +386,10 @@ class QtLabel : public QtControl {
   std::string GetText() const override { return ToStdString(static_cast<QLabel*>(widget_)->text()); }
 };
 
-class QtRadioGroup : public QtControl {
+class QtRadioGroup : public QtControl<TNativeRadioGroup> {
  public:
-  explicit QtRadioGroup(TRadioGroup& group, QWidget* parent) : QtControl(new QGroupBox(parent)), group_(group) {}
+  explicit QtRadioGroup(TRadioGroup& group, QWidget* parent)
+      : QtControl<TNativeRadioGroup>(new QGroupBox(parent)), group_(group) {}
   QGroupBox* Box() const { return static_cast<QGroupBox*>(widget_); }
   QRadioButton* Item(int index) const {
     return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : nullptr;
@@ -475,8 +434,9 @@ class QtRadioGroup : public QtControl {
   void SetItemBounds(int index, const TRect& r) override {
     if (QRadioButton* item = Item(index)) item->setGeometry(r.Left, r.Top, r.Width, r.Height);
   }
-  void FocusItem(int index) override {
-    if (QRadioButton* item = Item(index < 0 ? 0 : index)) item->setFocus(g_focus_reason);
+  void SetFocus() override {
+    const int chosen = GetItemIndex();
+    if (QRadioButton* item = Item(chosen < 0 ? 0 : chosen)) item->setFocus(g_focus_reason);
   }
 
  private:
@@ -484,197 +444,38 @@ class QtRadioGroup : public QtControl {
   std::vector<QRadioButton*> items_;
 };
 
-// Holds back what Qt reports while it starts: when it cannot start for want of a display, its
-// lines would be followed by an abort; the program says so in one line of its own and ends
-// with the start-up failure's exit code, having shown nothing. When Qt starts, the held lines
-// go to the usual handler.
-class StartupMessages {
- public:
-  StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::Hold); }
-  StartupMessages(const StartupMessages&) = delete;
-  StartupMessages& operator=(const StartupMessages&) = delete;
-  ~StartupMessages() {
-    qInstallMessageHandler(previous_);
-    for (const auto& [type, category, text] : Held())
-      qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), text);
-    Held().clear();
-  }
-
- private:
-  struct Message {
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-  };
-  static std::vector<Message>& Held() {
-    static std::vector<Message> held;
-    return held;
-  }
-  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-      const QByteArray line = WhyNoDisplay(text).toUtf8();
-      std::fprintf(stderr, "Kvirlind: %s\n", line.constData());
-      std::fflush(stderr);
-      std::_Exit(217);
-    }
-    // The usual handler prints the category with the text; the rest of the context is left.
-    Held().push_back({type, QByteArray(context.category != nullptr ? context.category : ""), text});
-  }
-
-  // The first held message that says `start` ... `end`: the part between (the plug-in's or the
-  // display's name as Qt quotes it), or nothing.
-  static std::optional<QString> HeldQuote(QLatin1String start, QLatin1Char end) {
-    for (const auto& message : Held()) {
-      const auto from = message.text.indexOf(start);
-      if (from < 0) continue;
-      const auto begin = from + start.size();
-      const auto stop = message.text.indexOf(end, begin);
-      return message.text.mid(begin, stop < 0 ? -1 : stop - begin);
-    }
-    return std::nullopt;
-  }
-
-  // What the user has to fix, in one line, from what Qt reported before giving up (`fatal`
-  // lists the plug-ins there are). The names Qt quotes: a display, a plug-in.
-  static QString WhyNoDisplay(const QString& fatal) {
-    if (const auto plugin = HeldQuote(QLatin1String("Could not find the Qt platform plugin \""), QLatin1Char('"'))) {
-      const QLatin1String list_start("Available platform plugins are: ");
-      const auto at = fatal.indexOf(list_start);
-      QString available = at < 0 ? QString() : fatal.mid(at + list_start.size()).trimmed();
-      if (available.endsWith(QLatin1Char('.'))) available.chop(1);
-      return QStringLiteral("there is no Qt platform plug-in \"%1\" (QT_QPA_PLATFORM); the available ones are: %2.")
-          .arg(*plugin, available.isEmpty() ? QStringLiteral("none") : available);
-    }
-    const QString x_display = qEnvironmentVariable("DISPLAY");
-    if (!x_display.isEmpty() && HeldQuote(QLatin1String("could not connect to display"), QLatin1Char('\n')))
-      return QStringLiteral(
-                 "cannot reach the X display \"%1\" (DISPLAY): it is not running, or this user may not use it.")
-          .arg(x_display);
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!wayland.isEmpty() && HeldQuote(QLatin1String("Failed to create wl_display"), QLatin1Char('\n')))
-      return QStringLiteral("cannot reach the Wayland display \"%1\" (WAYLAND_DISPLAY): no compositor answers there.")
-          .arg(wayland);
-    return QStringLiteral("no display to show the window on (the Qt widget set could not start).");
-  }
-
-  QtMessageHandler previous_ = nullptr;
-};
-
-// On X11, asks the server for presses only while a key is held: by default it sends a release
-// and a press for every repeat, and Qt flags the release as a repeat only when the press has
-// already arrived, so a held Enter or Space would click once per repeat.
-void ReportHeldKeysOnce() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->display() == nullptr) return;
-  ReportHeldKeysAsPresses(x11->display());
-}
-
-// Where a Wayland session also runs an X server (XWayland), the window goes there: only X11
-// places a window where its definition says. A platform the user chose themselves stands.
-bool PrefersX11() {
-  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-         !qEnvironmentVariableIsEmpty("DISPLAY");
-}
-
-class QtWidgetSet : public TWidgetSet {
- public:
-  // Every native control this widget set makes is a QtControl.
-  static QWidget* WidgetOf(TWSControl& parent) { return static_cast<QtControl&>(parent).ClientWidget(); }
-
-  ~QtWidgetSet() override {
-    app_.reset();  // the clipboard lets go of its offer
-    WipeAndRelease(clipboard_text_);
-  }
-
-  void AppInit(const std::string& title) override {
-    if (QApplication::instance() != nullptr) return;
-    // Qt takes its start-up options from argv; the program passes only a name, never the
-    // command line it was given.
-    program_name_ = title.empty() ? std::string("kvirlind") : title;
-    argv_[0] = program_name_.data();
-    if (PrefersX11()) {
-      argv_[argc_++] = platform_option_.data();
-      argv_[argc_++] = x11_first_.data();
-    }
-    {
-      const StartupMessages held;
-      app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    QApplication::setQuitOnLastWindowClosed(false);
-    QAccessible::installFactory(&AccessibleForm);
-    ReportHeldKeysOnce();
-  }
-  void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
-  void AppRun() override { QApplication::exec(); }
-  void AppTerminate() override { QCoreApplication::quit(); }
-
-  bool ErrorBox(const std::string& caption, const std::string& text) override {
-    QString shown = ToQString(text);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // each carriage return starts a line
-    QMessageBox box(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    // As a Windows message box: a close button (the same answer as Cancel), nothing else.
-    if (DrawsOwnTitleBar()) DrawOwnFrame(&box, false, true);
-    return box.exec() == QMessageBox::Ok;
-  }
-
-  std::string ProgramFileName() const override {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("kvirlind") : path.string();
-  }
-
-  std::unique_ptr<TWSControl> CreateForm(TForm& form) override { return std::make_unique<QtForm>(form); }
-  std::unique_ptr<TWSControl> CreateButton(TButton& button, TWSControl& parent) override {
-    return std::make_unique<QtButton>(button, WidgetOf(parent));
-  }
-  std::unique_ptr<TWSControl> CreateEdit(TEdit& edit, TWSControl& parent) override {
-    return std::make_unique<QtEdit>(edit, WidgetOf(parent));
-  }
-  std::unique_ptr<TWSControl> CreateCheckBox(TCheckBox& box, TWSControl& parent) override {
-    return std::make_unique<QtCheckBox>(box, WidgetOf(parent));
-  }
-  std::unique_ptr<TWSControl> CreateLabel(TLabel&, TWSControl& parent) override {
-    return std::make_unique<QtLabel>(WidgetOf(parent));
-  }
-  std::unique_ptr<TWSControl> CreateRadioGroup(TRadioGroup& group, TWSControl& parent) override {
-    return std::make_unique<QtRadioGroup>(group, WidgetOf(parent));
-  }
-
-  void ClipboardSetText(const std::string& utf8) override {
-    // As for the field: we keep a reference to the text the clipboard offers and wipe it once
-    // the next offer has replaced it.
-    QString previous = std::move(clipboard_text_);
-    clipboard_text_ = ToQString(utf8);
-    auto* mime = new QMimeData;
-    mime->setText(clipboard_text_);
-    // Asks clipboard managers and history tools to neither keep nor show the text.
-    mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    WipeAndRelease(previous);
-  }
-
- private:
-  QString clipboard_text_;  // the text the clipboard offers now, if we set it
-  std::string program_name_;
-  std::string platform_option_ = "-platform";
-  std::string x11_first_ = "xcb;wayland";  // X11, and Wayland should XWayland not answer
-  int argc_ = 1;
-  char* argv_[4] = {nullptr, nullptr, nullptr, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
 }  // namespace
 
-std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<QtWidgetSet>(); }
+// The main window presents itself to assistive technology as a window (a frame), not as a plain
+// area within one.
+QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
+  auto* form = dynamic_cast<FormWidget*>(object);
+  return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+std::unique_ptr<TNativeForm> MakeQtForm(TForm& form) { return std::make_unique<QtForm>(form); }
+std::unique_ptr<TNativeButton> MakeQtButton(TButton& button, TNativeControl& parent) {
+  return std::make_unique<QtButton>(button, ClientWidgetOf(parent));
+}
+std::unique_ptr<TNativeEdit> MakeQtEdit(TEdit& edit, TNativeControl& parent) {
+  return std::make_unique<QtEdit>(edit, ClientWidgetOf(parent));
+}
+std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(TCheckBox& box, TNativeControl& parent) {
+  return std::make_unique<QtCheckBox>(box, ClientWidgetOf(parent));
+}
+std::unique_ptr<TNativeLabel> MakeQtLabel(TNativeControl& parent) {
+  return std::make_unique<QtLabel>(ClientWidgetOf(parent));
+}
+std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeControl& parent) {
+  return std::make_unique<QtRadioGroup>(group, ClientWidgetOf(parent));
+}
 
 QWidget* QtWidget(const TControl& control) {
-  auto* native = dynamic_cast<QtControl*>(control.Handle());
+  auto* native = dynamic_cast<QtWidgetOwner*>(control.Native());
   return native != nullptr ? native->Widget() : nullptr;
 }
 
 QRadioButton* QtRadioItem(const TRadioGroup& group, int index) {
-  auto* native = dynamic_cast<QtRadioGroup*>(group.Handle());
+  auto* native = dynamic_cast<QtRadioGroup*>(group.NativeGroup());
   return native != nullptr ? native->Item(index) : nullptr;
 }

@@ -1,0 +1,192 @@
+// The Qt 6 widget set: the application and its message loop (QApplication::exec), the error
+// box, and the native controls (qt_controls.cpp) the component layer places.
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "toolkit/widgetset.h"
+#include "toolkit/qt/qt_clipboard.h"
+#include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_icons.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_title_bar.h"
+#include "toolkit/qt/qt_x11.h"
+
+namespace {
+
+// Holds back what Qt reports while it starts: when it cannot start for want of a display, its
+// lines would be followed by an abort; the program says so in one line of its own and ends
+// with the start-up failure's exit code, having shown nothing. When Qt starts, the held lines
+// go to the usual handler.
+class StartupMessages {
+ public:
+  StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::Hold); }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    for (const auto& [type, category, text] : Held())
+      qt_message_output(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), text);
+    Held().clear();
+  }
+
+ private:
+  struct Message {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+  static std::vector<Message>& Held() {
+    static std::vector<Message> held;
+    return held;
+  }
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+      const QByteArray line = WhyNoDisplay(text).toUtf8();
+      std::fprintf(stderr, "Kvirlind: %s\n", line.constData());
+      std::fflush(stderr);
+      std::_Exit(217);
+    }
+    // The usual handler prints the category with the text; the rest of the context is left.
+    Held().push_back({type, QByteArray(context.category != nullptr ? context.category : ""), text});
+  }
+
+  // The first held message that says `start` ... `end`: the part between (the plug-in's or the
+  // display's name as Qt quotes it), or nothing.
+  static std::optional<QString> HeldQuote(QLatin1String start, QLatin1Char end) {
+    for (const auto& message : Held()) {
+      const auto from = message.text.indexOf(start);
+      if (from < 0) continue;
+      const auto begin = from + start.size();
+      const auto stop = message.text.indexOf(end, begin);
+      return message.text.mid(begin, stop < 0 ? -1 : stop - begin);
+    }
+    return std::nullopt;
+  }
+
+  // What the user has to fix, in one line, from what Qt reported before giving up (`fatal`
+  // lists the plug-ins there are). The names Qt quotes: a display, a plug-in.
+  static QString WhyNoDisplay(const QString& fatal) {
+    if (const auto plugin = HeldQuote(QLatin1String("Could not find the Qt platform plugin \""), QLatin1Char('"'))) {
+      const QLatin1String list_start("Available platform plugins are: ");
+      const auto at = fatal.indexOf(list_start);
+      QString available = at < 0 ? QString() : fatal.mid(at + list_start.size()).trimmed();
+      if (available.endsWith(QLatin1Char('.'))) available.chop(1);
+      return QStringLiteral("there is no Qt platform plug-in \"%1\" (QT_QPA_PLATFORM); the available ones are: %2.")
+          .arg(*plugin, available.isEmpty() ? QStringLiteral("none") : available);
+    }
+    const QString x_display = qEnvironmentVariable("DISPLAY");
+    if (!x_display.isEmpty() && HeldQuote(QLatin1String("could not connect to display"), QLatin1Char('\n')))
+      return QStringLiteral(
+                 "cannot reach the X display \"%1\" (DISPLAY): it is not running, or this user may not use it.")
+          .arg(x_display);
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && HeldQuote(QLatin1String("Failed to create wl_display"), QLatin1Char('\n')))
+      return QStringLiteral("cannot reach the Wayland display \"%1\" (WAYLAND_DISPLAY): no compositor answers there.")
+          .arg(wayland);
+    return QStringLiteral("no display to show the window on (the Qt widget set could not start).");
+  }
+
+  QtMessageHandler previous_ = nullptr;
+};
+
+// On X11, asks the server for presses only while a key is held: by default it sends a release
+// and a press for every repeat, and Qt flags the release as a repeat only when the press has
+// already arrived, so a held Enter or Space would click once per repeat.
+void ReportHeldKeysOnce() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr) return;
+  ReportHeldKeysAsPresses(x11->display());
+}
+
+// Where a Wayland session also runs an X server (XWayland), the window goes there: only X11
+// places a window where its definition says. A platform the user chose themselves stands.
+bool PrefersX11() {
+  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+         !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+class QtWidgetSet : public TWidgetSet {
+ public:
+  ~QtWidgetSet() override {
+    app_.reset();  // the clipboard lets go of its offer
+  }
+
+  void AppInit(const std::string& title) override {
+    if (QApplication::instance() != nullptr) return;
+    // Qt takes its start-up options from argv; the program passes only a name, never the
+    // command line it was given.
+    program_name_ = title.empty() ? std::string("kvirlind") : title;
+    argv_[0] = program_name_.data();
+    if (PrefersX11()) {
+      argv_[argc_++] = platform_option_.data();
+      argv_[argc_++] = x11_first_.data();
+    }
+    {
+      const StartupMessages held;
+      app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(&AccessibleForm);
+    ReportHeldKeysOnce();
+  }
+  void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
+  void AppRun() override { QApplication::exec(); }
+  void AppTerminate() override { QCoreApplication::quit(); }
+
+  bool ErrorBox(const std::string& caption, const std::string& text) override {
+    QString shown = ToQString(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // each carriage return starts a line
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    // As a Windows message box: a close button (the same answer as Cancel), nothing else.
+    if (DrawsOwnTitleBar()) DrawOwnFrame(&box, false, true);
+    return box.exec() == QMessageBox::Ok;
+  }
+
+  std::string ProgramFileName() const override {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("kvirlind") : path.string();
+  }
+
+  std::unique_ptr<TNativeForm> CreateForm(TForm& form) override { return MakeQtForm(form); }
+  std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) override {
+    return MakeQtButton(button, parent);
+  }
+  std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) override {
+    return MakeQtEdit(edit, parent);
+  }
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) override {
+    return MakeQtCheckBox(box, parent);
+  }
+  std::unique_ptr<TNativeLabel> CreateLabel(TLabel&, TNativeControl& parent) override { return MakeQtLabel(parent); }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) override {
+    return MakeQtRadioGroup(group, parent);
+  }
+
+  void ClipboardSetText(const std::string& utf8) override { clipboard_.SetText(utf8); }
+
+ private:
+  std::string program_name_;
+  std::string platform_option_ = "-platform";
+  std::string x11_first_ = "xcb;wayland";  // X11, and Wayland should XWayland not answer
+  int argc_ = 1;
+  char* argv_[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::unique_ptr<QApplication> app_;
+  QtClipboard clipboard_;  // wipes its last text after the destructor has let the application go
+};
+
+}  // namespace
+
+std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<QtWidgetSet>(); }

@@ -1,0 +1,27 @@
+// Texts between the component layer and Qt.
+#include "toolkit/qt/qt_text.h"
+
+#include <algorithm>
+
+#include "toolkit/text_utils.h"
+
+QString ToQString(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToStdString(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  std::string result(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  std::fill(bytes.begin(), bytes.end(), '\0');
+  return result;
+}
+
+void WipeAndRelease(QString& text) {
+  if (text.isDetached() && !text.isEmpty())
+    WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+  text = QString();
+}
+
+std::u16string_view Utf16Of(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}

@@ -1,0 +1,21 @@
+// Texts between the component layer (UTF-8, counted in characters) and Qt (UTF-16 QStrings),
+// and wiping the QStrings that held a password.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+QString ToQString(const std::string& utf8);
+
+/// `text` as UTF-8; the intermediate bytes are wiped (the text may be a password).
+std::string ToStdString(const QString& text);
+
+/// Wipes the characters of `text` and releases it, when this is its last reference: a QString we
+/// handed to Qt that may hold a password. While Qt still shares it, it is Qt's live data (the
+/// shown text, the clipboard's offer) and is left alone.
+void WipeAndRelease(QString& text);
+
+/// The UTF-16 units of `text`, for the layer's counting helpers.
+std::u16string_view Utf16Of(const QString& text);
