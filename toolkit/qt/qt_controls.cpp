@@ -138,7 +138,7 @@ class QtWidgetOwner {
 
   QWidget* Widget() const { return widget_; }
   /// The widget the control's children go in.
-  virtual QWidget* ClientWidget() const { return widget_; }
+  QWidget* ClientWidget() const { return client_ != nullptr ? client_ : widget_; }
 
   void Watch(TWindowedControl& control, QWidget* widget, int item = -1) {
     filters_.push_back(std::make_unique<ControlEvents>(control, item));
@@ -147,15 +147,23 @@ class QtWidgetOwner {
 
  protected:
   QWidget* widget_;
+  QWidget* client_ = nullptr;  // a widget inside widget_ for the children, where they need one
 
  private:
   std::vector<std::unique_ptr<ControlEvents>> filters_;
 };
 
+TSize SizeHintOf(const QWidget& widget) {
+  const QSize hint = widget.sizeHint();
+  return {hint.width(), hint.height()};
+}
+
 // The widget of the native control `parent` that its children go in.
 QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<QtWidgetOwner&>(parent).ClientWidget(); }
 
-// What every kind of native control does, over its widget; each kind adds its own.
+// What every kind of child control does, over its widget; each kind adds its own. Each class
+// implements its kind itself or through exactly one of these templates, so that no class can
+// fall back on another's version of a function.
 template <class Kind>
 class QtControl : public Kind, public QtWidgetOwner {
  public:
@@ -163,10 +171,7 @@ class QtControl : public Kind, public QtWidgetOwner {
 
   void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  TSize PreferredSize() const override {
-    const QSize hint = widget_->sizeHint();
-    return {hint.width(), hint.height()};
-  }
+  TSize PreferredSize() const override { return SizeHintOf(*widget_); }
 };
 
 // A control that takes the focus, as the keyboard would give it.
@@ -206,10 +211,9 @@ class FormWidget : public QWidget {
   bool fixed_;
 };
 
-class QtForm : public QtControl<TNativeForm> {
+class QtForm : public TNativeForm, public QtWidgetOwner {
  public:
-  explicit QtForm(TForm& form)
-      : QtControl<TNativeForm>(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
+  explicit QtForm(TForm& form) : QtWidgetOwner(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
     const TBorderIcons icons = form.BorderIcons();
     sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
     if (!sizeable_ && DrawsOwnTitleBar()) {
@@ -224,7 +228,6 @@ class QtForm : public QtControl<TNativeForm> {
     if (icons.Maximize && sizeable_) flags |= Qt::WindowMaximizeButtonHint;
     widget_->setWindowFlags(flags);
   }
-  QWidget* ClientWidget() const override { return client_ != nullptr ? client_ : widget_; }
   void SetBounds(const TRect& r) override {
     // The client area goes exactly where the definition puts it; the frame lies outside.
     const QMargins frame = title_bar_ != nullptr ? title_bar_->FrameMargins() : QMargins();
@@ -236,6 +239,8 @@ class QtForm : public QtControl<TNativeForm> {
       client_->setGeometry(frame.left(), frame.top(), r.Width, r.Height);
     }
   }
+  void SetVisible(bool visible) override { widget_->setVisible(visible); }
+  TSize PreferredSize() const override { return SizeHintOf(*widget_); }
   void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
   std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
   void SetFocus() override {
@@ -247,7 +252,6 @@ class QtForm : public QtControl<TNativeForm> {
  private:
   bool sizeable_ = false;
   TitleBar* title_bar_ = nullptr;  // only where the window draws its own
-  QWidget* client_ = nullptr;
 };
 
 class QtButton : public QtFocusable<TNativeButton> {

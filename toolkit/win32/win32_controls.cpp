@@ -208,7 +208,9 @@ class NativeWindow {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-// What every kind of native control does, over its window; each kind adds its own.
+// The text every kind of native control keeps as its window's text. Each class implements the
+// rest of its kind itself, or through exactly one of the templates below, so that no class can
+// fall back on another's version of a function.
 template <class Kind>
 class Win32Control : public Kind, public ControlWindow {
  public:
@@ -218,8 +220,10 @@ class Win32Control : public Kind, public ControlWindow {
     SetWindowTextW(Hwnd(), text.c_str());
   }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
-  void SetVisible(bool visible) override { ShowWindow(Hwnd(), visible ? SW_SHOWNA : SW_HIDE); }
-  TSize PreferredSize() const override {
+
+ protected:
+  /// The window text's size in the message font.
+  TSize TextSize() const {
     WideText text;
     ReadWindowText(Hwnd(), text);
     const SIZE size = MeasureText(text.str());
@@ -236,6 +240,7 @@ class Win32Child : public Win32Control<Kind> {
   }
   HWND Hwnd() const override { return window_.hwnd(); }
   void SetBounds(const TRect& r) override { MoveWindow(Hwnd(), r.Left, r.Top, r.Width, r.Height, TRUE); }
+  void SetVisible(bool visible) override { ShowWindow(Hwnd(), visible ? SW_SHOWNA : SW_HIDE); }
 
  protected:
   NativeWindow window_;
@@ -442,7 +447,7 @@ class Win32Button : public Win32FocusChild<TNativeButton> {
   Win32Button(TButton& button, HWND parent)
       : Win32FocusChild(0, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, parent, Binding{&button, -1, nullptr, true}) {}
   TSize PreferredSize() const override {
-    TSize size = Win32Control::PreferredSize();
+    TSize size = TextSize();
     return {size.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 16, size.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 6};
   }
 };
@@ -472,7 +477,7 @@ class Win32Edit : public Win32FocusChild<TNativeEdit> {
   }
   TSize PreferredSize() const override {
     // The font's height, a one-pixel margin above and below the text, and the sunken border.
-    TSize size = Win32Control::PreferredSize();
+    TSize size = TextSize();
     return {size.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 4, size.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 2};
   }
   void SetSelection(int start, int length) override {
@@ -511,7 +516,7 @@ class Win32CheckBox : public Win32FocusChild<TNativeCheckBox> {
  public:
   Win32CheckBox(TCheckBox& box, HWND parent)
       : Win32FocusChild(0, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, parent, Binding{&box}) {}
-  TSize PreferredSize() const override { return MarkedItemSize(Win32Control::PreferredSize()); }
+  TSize PreferredSize() const override { return MarkedItemSize(TextSize()); }
   bool GetChecked() const override { return SendMessageW(Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   void SetChecked(bool checked) override {
     SendMessageW(Hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -524,6 +529,7 @@ class Win32Label : public Win32Child<TNativeLabel> {
       // One line, whatever the text: a plain SS_LEFT static wraps at spaces, and its second line
       // would lie below the label's height. Ampersands are shown, not taken for mnemonics.
       : Win32Child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, parent, Binding{nullptr, -1, nullptr, false, true}) {}
+  TSize PreferredSize() const override { return TextSize(); }
 };
 
 // The radio items are children of the group box (so they move with it and are clipped by it);
@@ -540,6 +546,8 @@ class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
                                                                  : nullptr;
   }
 
+  /// The caption's size; the group's own size is the one it is given.
+  TSize PreferredSize() const override { return TextSize(); }
   TRect ClientRect() const override {
     // Below the caption (one line of the font) and inside the etched frame.
     RECT client{};
