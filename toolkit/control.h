@@ -113,6 +113,8 @@ class TKeyboardHost {
   ~TKeyboardHost() = default;
 };
 
+/// A control with a native window of its own, which takes the keyboard focus and may hold other
+/// controls: forms, fields, buttons, check boxes and radio groups (labels are plain controls).
 class TWindowedControl : public TControl {
  public:
   explicit TWindowedControl(TComponent* owner);
