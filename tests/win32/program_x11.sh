@@ -5,7 +5,8 @@
 # RUNNER runs a Windows program in a Windows runtime: tools/win64-run.sh or tools/win32-run.sh.
 set -u
 run=$1 exe=$2 wintool=$3
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+keeper=""
+fail() { echo "FAIL: $*"; kill "$pid" $keeper 2>/dev/null; exit 1; }
 
 "$run" "$exe" & pid=$!   # the loader's process becomes the Windows process
 "$run" "$wintool" wait-main 20 >/dev/null || fail "no main window"
@@ -27,10 +28,17 @@ for _ in $(seq 100); do  # Wine hands the selection to X11 a moment after the co
 done
 [ "$from_x11" = "$password" ] || fail "xclip read '$from_x11', the field shows '$password'"
 
+# A second Windows process keeps the Wine session running across the program's exit: Wine ends
+# the session's desktop, and the clipboard with it, 3 s after its last program has exited (a
+# Windows desktop stays), and in the 32-bit runtime the next program may take that long to start.
+exec {staying}< <(exec "$run" "$wintool" stay 60); keeper=$!
+read -r -t 30 line <&"$staying" && [ "${line%$'\r'}" = staying ] || fail "no second process"
+
 "$run" "$wintool" close || fail "close"
 wait "$pid"; code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
 
 after_exit=$("$run" "$wintool" print) || fail "nothing on the clipboard after the exit"
 [ "$after_exit" = "$password" ] || fail "after the exit: '$after_exit'"
+kill "$keeper"; wait "$keeper" 2>/dev/null
 echo "ok: $password"

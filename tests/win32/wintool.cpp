@@ -7,6 +7,10 @@
 //   wintool wait-main SECONDS      wait for the visible window titled "Квирлинд"; print "found"
 //   wintool copy                   tick the copy box if needed, click the button, print the field
 //   wintool close                  send WM_CLOSE to the window
+//   wintool stay SECONDS           print "staying", then keep running for SECONDS: Wine ends a
+//                                  session's desktop, and its clipboard with it, a few seconds
+//                                  after the session's last program has exited, which a Windows
+//                                  desktop never does
 #include <windows.h>
 
 #include <cstdio>
@@ -100,6 +104,12 @@ int wmain(int argc, wchar_t** argv) {
     HWND main = MainWindow();
     return main != nullptr && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close\n");
+  if (command == L"stay" && argc >= 3) {
+    std::printf("staying\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(_wtof(argv[2]) * 1000));
+    return 0;
+  }
+  std::fprintf(stderr, "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close | stay SECONDS\n");
   return 2;
 }
