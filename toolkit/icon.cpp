@@ -19,6 +19,9 @@
 #define STBI_NO_HDR
 #define STBI_NO_FAILURE_STRINGS
 #define STBI_MAX_DIMENSIONS 4096
+// Its flip settings as plain globals: icons are decoded on the program's one thread, and thread-
+// local ones would bring the runtime's emulated thread-local storage into the Windows program.
+#define STBI_NO_THREAD_LOCALS
 #include <stb_image.h>
 
 namespace {

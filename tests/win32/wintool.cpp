@@ -110,6 +110,7 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(static_cast<DWORD>(_wtof(argv[2]) * 1000));
     return 0;
   }
-  std::fprintf(stderr, "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close | stay SECONDS\n");
+  std::fprintf(stderr,
+               "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close | stay SECONDS\n");
   return 2;
 }

@@ -208,27 +208,32 @@ class NativeWindow {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
+// The shared work of the templates below, once for every kind.
+void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
+  WideText text;
+  Widen(utf8, text);
+  SetWindowTextW(hwnd, text.c_str());
+}
+
+TSize WindowTextSize(HWND hwnd) {
+  WideText text;
+  ReadWindowText(hwnd, text);
+  const SIZE size = MeasureText(text.str());
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
 // The text every kind of native control keeps as its window's text. Each class implements the
 // rest of its kind itself, or through exactly one of the templates below, so that no class can
 // fall back on another's version of a function.
 template <class Kind>
 class Win32Control : public Kind, public ControlWindow {
  public:
-  void SetText(const std::string& utf8) override {
-    WideText text;
-    Widen(utf8, text);
-    SetWindowTextW(Hwnd(), text.c_str());
-  }
+  void SetText(const std::string& utf8) override { SetWindowTextUtf8(Hwnd(), utf8); }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
 
  protected:
   /// The window text's size in the message font.
-  TSize TextSize() const {
-    WideText text;
-    ReadWindowText(Hwnd(), text);
-    const SIZE size = MeasureText(text.str());
-    return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
-  }
+  TSize TextSize() const { return WindowTextSize(Hwnd()); }
 };
 
 /// A child control: a system class under our subclass procedure.
