@@ -1,6 +1,8 @@
-// TIcon reading .ico data, and the program's own icon file as built from its drawings.
+// TIcon reading .ico data, and the program's own icon file as built from its drawings. Decoding
+// the PNG images is the widget sets' work, tested with each (tests/qt/, tests/win32/).
 #include <gtest/gtest.h>
 
+#include "tests/icon_files.h"
 #include "tests/test_files.h"
 
 #include <algorithm>
@@ -34,20 +36,8 @@ std::uint32_t U16(std::string_view d, std::size_t at) {
   return static_cast<std::uint8_t>(d.at(at)) | static_cast<std::uint8_t>(d.at(at + 1)) << 8;
 }
 std::uint32_t U32(std::string_view d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
-std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(d.at(at + i));
-  return v;
-}
-
-std::uint32_t Crc32(std::string_view data) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : data) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return ~crc;
-}
+using icon_files::Crc32;
+using icon_files::U32BigEndian;
 
 // The program icon: the largest size as PNG, the others as 32-bit BMP icon images.
 struct Expected {
@@ -86,7 +76,7 @@ class ProgramIcon : public ::testing::Test {
   std::string file_;
 };
 
-TEST_F(ProgramIcon, OurReaderDecodesEveryImageAsRendered) {
+TEST_F(ProgramIcon, OurReaderDecodesTheBitmapsAsRenderedAndKeepsThePngAsStored) {
   TIcon icon;
   icon.LoadFromBytes(file_);
   ASSERT_EQ(icon.Images().size(), std::size(kExpected));
@@ -95,7 +85,13 @@ TEST_F(ProgramIcon, OurReaderDecodesEveryImageAsRendered) {
     const TIconImage& im = icon.Images()[i];
     EXPECT_EQ(im.Width, kExpected[i].size);
     EXPECT_EQ(im.Height, kExpected[i].size);
-    EXPECT_EQ(im.IsPng, kExpected[i].png);
+    EXPECT_EQ(im.IsPng(), kExpected[i].png);
+    if (kExpected[i].png) {
+      EXPECT_TRUE(im.Pixels.empty());
+      EXPECT_TRUE(im.Png == file_.substr(U32(file_, 6 + 16 * i + 12), U32(file_, 6 + 16 * i + 8)));
+      continue;
+    }
+    EXPECT_TRUE(im.Png.empty());
     const QImage rendered = Rendered(kExpected[i].size);
     ASSERT_EQ(rendered.width(), kExpected[i].size);
     EXPECT_EQ(DifferingPixels(im.Pixels, rendered), 0u);
@@ -287,7 +283,7 @@ TEST(IconFile, TinyIconLoads) {
   icon.LoadFromBytes(TinyIco());
   ASSERT_EQ(icon.Images().size(), 1u);
   EXPECT_EQ(icon.Images()[0].Width, 2);
-  EXPECT_FALSE(icon.Images()[0].IsPng);
+  EXPECT_FALSE(icon.Images()[0].IsPng());
   EXPECT_EQ(icon.Images()[0].Pixels, std::vector<std::uint32_t>(4, 0x7F7F7F7Fu));
 }
 
@@ -442,12 +438,6 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"bitmap without its mask", With(ok, 14, std::string("\x38\0\0\0", 4)).substr(0, 22 + 56), "too short"},
       {"bad bit count", With(ok, 22 + 14, std::string("\x40\0", 2)), "bit count"},
       {"directory disagrees", With(ok, 6, "\x03\x03"), "directory says 3x3"},
-      // Whole chunks, so that the decoder itself is the one to refuse it.
-      {"PNG without IHDR",
-       With(ok, 22,
-            std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX", 16) + std::string(13 + 4, '\0') +
-                std::string("\0\0\0\0IEND\0\0\0\0", 12)),
-       "PNG that cannot be decoded"},
       // Once loaded as 65,535 copies of one image (276 MB, seconds).
       {"65,535 entries of one image", SharedImageIco(65535), "65535 images, more than the 64"},
       {"two entries of one image", SharedImageIco(2), "image 2 shares its data with image 1"},
@@ -478,6 +468,96 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
     }
     EXPECT_EQ(icon.Images().size(), 1u) << "a failed load keeps the previous images";
   }
+}
+
+// ---- PNG images -----------------------------------------------------------------------------
+
+// One PNG chunk: length, type, data and a right CRC.
+std::string Chunk(std::string_view type, const std::string& data) {
+  std::string chunk;
+  for (std::uint32_t v = static_cast<std::uint32_t>(data.size()), k = 0; k < 4; ++k)
+    chunk.push_back(static_cast<char>(v >> (8 * (3 - k)) & 0xFF));
+  const std::string body = std::string(type) + data;
+  chunk += body;
+  const std::uint32_t crc = Crc32(body);
+  for (int k = 0; k < 4; ++k) chunk.push_back(static_cast<char>(crc >> (8 * (3 - k)) & 0xFF));
+  return chunk;
+}
+
+// A header chunk's data: width, height, bit depth, colour type, compression, filter, interlace.
+std::string Header(std::uint32_t width, std::uint32_t height, int depth = 8, int colour = 6, int compression = 0,
+                   int filter = 0, int interlace = 0) {
+  std::string h;
+  for (std::uint32_t v : {width, height})
+    for (int k = 0; k < 4; ++k) h.push_back(static_cast<char>(v >> (8 * (3 - k)) & 0xFF));
+  for (int b : {depth, colour, compression, filter, interlace}) h.push_back(static_cast<char>(b));
+  return h;
+}
+
+const std::string kSignature("\x89PNG\r\n\x1A\n", 8);
+const std::string kData = Chunk("IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
+const std::string kEnd = Chunk("IEND", "");
+
+TEST(IconPng, TheStructureIsCheckedAndTheSizeReadFromTheHeader) {
+  struct Case {
+    const char* what;
+    std::string png;
+    const char* refusal;  // nullptr: loads
+  };
+  const std::string header = Chunk("IHDR", Header(2, 2));
+  const Case cases[] = {
+      {"header, data, end", kSignature + header + kData + kEnd, nullptr},
+      {"16-bit grey, interlaced, two data chunks, a chunk to skip",
+       kSignature + Chunk("IHDR", Header(2, 2, 16, 0, 0, 0, 1)) + kData + Chunk("tEXt", "a\0b") + kData + kEnd,
+       nullptr},
+      {"bytes after the end chunk", kSignature + header + kData + kEnd + "trailing", nullptr},
+      {"data before the header", kSignature + kData + header + kEnd, "without its header chunk first"},
+      {"a second header", kSignature + header + header + kData + kEnd, "without its header chunk first"},
+      {"header of 12 bytes", kSignature + Chunk("IHDR", Header(2, 2).substr(0, 12)) + kData + kEnd, "bad header chunk"},
+      {"width 0", kSignature + Chunk("IHDR", Header(0, 2)) + kData + kEnd, "PNG of a bad size"},
+      {"height over 4096", kSignature + Chunk("IHDR", Header(2, 4097)) + kData + kEnd, "PNG of a bad size"},
+      {"red, green and blue of 4 bits", kSignature + Chunk("IHDR", Header(2, 2, 4, 2)) + kData + kEnd,
+       "unknown pixel format"},
+      {"palette of 16 bits", kSignature + Chunk("IHDR", Header(2, 2, 16, 3)) + kData + kEnd, "unknown pixel format"},
+      {"colour type 5", kSignature + Chunk("IHDR", Header(2, 2, 8, 5)) + kData + kEnd, "unknown pixel format"},
+      {"compression 1", kSignature + Chunk("IHDR", Header(2, 2, 8, 6, 1)) + kData + kEnd, "unknown pixel format"},
+      {"interlace 2", kSignature + Chunk("IHDR", Header(2, 2, 8, 6, 0, 0, 2)) + kData + kEnd, "unknown pixel format"},
+      {"no data", kSignature + header + kEnd, "without image data"},
+      {"empty data chunk", kSignature + header + Chunk("IDAT", "") + kData + kEnd, "empty data chunk"},
+      {"no end chunk", kSignature + header + kData, "without its end chunk"},
+      {"end chunk cut", kSignature + header + kData + kEnd.substr(0, 11), "chunk runs past its end"},
+      {"directory disagrees", kSignature + Chunk("IHDR", Header(3, 2)) + kData + kEnd, "directory says 2x2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TIcon icon;
+    try {
+      icon.LoadFromBytes(icon_files::OneImageIco(c.png, 2));
+      ASSERT_EQ(c.refusal, nullptr) << "accepted";
+      ASSERT_EQ(icon.Images().size(), 1u);
+      EXPECT_EQ(icon.Images()[0].Width, 2);
+      EXPECT_EQ(icon.Images()[0].Height, 2);
+      EXPECT_TRUE(icon.Images()[0].Png == c.png);
+      EXPECT_TRUE(icon.Images()[0].Pixels.empty());
+    } catch (const EInvalidGraphic& e) {
+      ASSERT_NE(c.refusal, nullptr) << e.Message();
+      EXPECT_NE(e.Message().find(c.refusal), std::string::npos) << e.Message();
+    }
+  }
+}
+
+TEST_F(ProgramIcon, APngWhoseDataDoesNotInflateIsLeftToTheDecoder) {
+  // Every chunk whole and valid: only a decoder can tell, and the widget sets' tests show theirs do.
+  const std::string png = file_.substr(U32(file_, 6 + 12), U32(file_, 6 + 8));
+  const std::string damaged = icon_files::WithDamagedData(png);
+  ASSERT_NE(damaged, png);
+  TIcon icon;
+  icon.LoadFromBytes(icon_files::OneImageIco(damaged, 256));
+  ASSERT_EQ(icon.Images().size(), 1u);
+  EXPECT_TRUE(icon.Images()[0].Png == damaged);
+  // Qt's own reader, as an independent decoder, refuses it.
+  EXPECT_TRUE(QImage::fromData(reinterpret_cast<const uchar*>(damaged.data()), static_cast<int>(damaged.size()), "PNG")
+                  .isNull());
 }
 
 // ---- Resources ---------------------------------------------------------------------------

@@ -1,28 +1,14 @@
-// Reading .ico files: the directory, then each image, PNG or bitmap icon image, decoded into
-// 32-bit pixels. PNG images are decoded by stb_image (Debian's libstb-dev).
+// Reading .ico files: the directory, then each image. Bitmap icon images are decoded into 32-bit
+// pixels; PNG images are checked chunk by chunk and kept as they are, for the widget set.
 #include "toolkit/icon.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "toolkit/exceptions.h"
 #include "toolkit/resource_list.h"
 #include "toolkit/text_utils.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_MAX_DIMENSIONS 4096
-// Its flip settings as plain globals: icons are decoded on the program's one thread, and thread-
-// local ones would bring the runtime's emulated thread-local storage into the Windows program.
-#define STBI_NO_THREAD_LOCALS
-#include <stb_image.h>
 
 namespace {
 
@@ -49,41 +35,63 @@ std::uint32_t U32BigEndian(std::string_view d, std::size_t at) {
   return v;
 }
 
-// Walks the chunks of a PNG image for what the decoder handles badly: a chunk that claims more
-// bytes than the image has (the decoder grows its buffer to the claimed length, up to gigabytes,
-// before it finds the bytes missing), and an empty data chunk, which it would copy to a null
-// pointer (undefined in C++) when it comes first. Everything else is the decoder's to judge.
-void CheckPngChunks(std::string_view data, std::size_t index) {
+// Whether a PNG image's header names a valid pixel format: a colour type and a bit depth that go
+// together, the one compression and filter method, and no or Adam7 interlacing.
+bool ValidPngFormat(std::uint32_t depth, std::uint32_t colour, std::uint32_t compression, std::uint32_t filter,
+                    std::uint32_t interlace) {
+  bool depth_fits = false;
+  switch (colour) {
+    case 0:  // grey
+      depth_fits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+      break;
+    case 3:  // palette
+      depth_fits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      break;
+    case 2:  // red, green, blue
+    case 4:  // grey and alpha
+    case 6:  // red, green, blue and alpha
+      depth_fits = depth == 8 || depth == 16;
+      break;
+    default:
+      break;
+  }
+  return depth_fits && compression == 0 && filter == 0 && interlace <= 1;
+}
+
+// Checks a PNG image's structure and reads its size from its header: the header chunk first and
+// valid, every chunk within the image, data present and no data chunk empty, and an end chunk
+// (what follows it, decoders ignore). The widget set's decoder, which reads the compressed data, takes it from there.
+void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
+  if (data.size() > 0x7FFFFFFF) Fail(ImageName(index) + " is too large");
   std::size_t at = kPngSignature.size();
-  while (at < data.size()) {
-    // A chunk is its length, type, data and check value; the last chunk may not be cut anywhere.
+  bool has_data = false;
+  for (bool first = true;; first = false) {
+    // A chunk is its length, type, data and check value; none may run past the image's end.
+    if (at == data.size()) Fail(ImageName(index) + " is a PNG without its end chunk");
     if (data.size() - at < 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
     const std::uint32_t length = U32BigEndian(data, at);
     const std::string_view type = data.substr(at + 4, 4);
     if (length > data.size() - at - 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
+    if (first != (type == "IHDR")) Fail(ImageName(index) + " is a PNG without its header chunk first");
+    if (type == "IHDR") {
+      if (length != 13) Fail(ImageName(index) + " is a PNG with a bad header chunk");
+      const std::uint32_t width = U32BigEndian(data, at + 8), height = U32BigEndian(data, at + 12);
+      // Icons stop at 256 pixels; the generous bound keeps a decoder's buffer small.
+      if (width == 0 || height == 0 || width > 4096 || height > 4096)
+        Fail(ImageName(index) + " is a PNG of a bad size");
+      auto byte = [&](std::size_t k) -> std::uint32_t { return static_cast<std::uint8_t>(data[at + 8 + k]); };
+      if (!ValidPngFormat(byte(8), byte(9), byte(10), byte(11), byte(12)))
+        Fail(ImageName(index) + " is a PNG of an unknown pixel format");
+      image.Width = static_cast<int>(width);
+      image.Height = static_cast<int>(height);
+    }
     if (type == "IDAT" && length == 0) Fail(ImageName(index) + " is a PNG with an empty data chunk");
-    if (type == "IEND") return;
-    at += 12 + length;
+    has_data = has_data || type == "IDAT";
+    at += 12 + std::size_t{length};
+    if (type == "IEND") break;
   }
-}
-
-// Decodes a PNG image into straight-alpha pixels.
-void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
-  if (data.size() > 0x7FFFFFFF) Fail(ImageName(index) + " is too large");
-  CheckPngChunks(data, index);
-  int w = 0, h = 0, channels = 0;
-  const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h,
-                            &channels, 4),
-      stbi_image_free);
-  if (!rgba || w <= 0 || h <= 0) Fail(ImageName(index) + " is a PNG that cannot be decoded");
-  image.Width = w;
-  image.Height = h;
-  image.IsPng = true;
-  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  image.Pixels.resize(count);
-  const stbi_uc* p = rgba.get();
-  for (std::size_t i = 0; i < count; ++i, p += 4) image.Pixels[i] = Argb(p[3], p[0], p[1], p[2]);
+  if (!has_data) Fail(ImageName(index) + " is a PNG without image data");
+  image.Png.assign(data);
 }
 
 // Checks a BMP icon image: header, then colour rows, palette and AND mask all present.
@@ -115,7 +123,6 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
          " bitmap of " + std::to_string(bits) + " bits");
   image.Width = width;
   image.Height = width;
-  image.IsPng = false;
 
   // Colour rows and mask rows are stored bottom row first. Everything fits in the data now.
   const auto colours = static_cast<std::size_t>(header_size + palette);

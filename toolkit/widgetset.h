@@ -1,8 +1,10 @@
 // The interface every native widget set implements. No native type crosses it: the component
 // layer decides layout, focus order and keys; a widget set creates native controls, measures
 // them, places them where it is told and reports what the user did. Texts are UTF-8; positions
-// and lengths in a field count characters (code points) on every widget set; icons arrive
-// decoded.
+// and lengths in a field count characters (code points) on every widget set. Icons arrive checked:
+// bitmap images as pixels, PNG images as their bytes, which the widget set decodes with the
+// system's reader, leaving out (or, where it must have one, keeping the window's own icon
+// instead of) an image the system cannot decode.
 #pragma once
 
 #include <memory>

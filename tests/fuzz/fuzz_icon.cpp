@@ -1,6 +1,6 @@
-// Fuzz target: .ico data decoded by TIcon, and an icon that loads turned into the native
-// application icon (Qt, offscreen). Only EInvalidGraphic may come out, and a refused file leaves
-// the icon as it was.
+// Fuzz target: .ico data read by TIcon, and an icon that loads turned into the native
+// application icon (Qt, offscreen, whose image reader decodes the PNG images). Only EInvalidGraphic may come out, and a
+// refused file leaves the icon as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,7 +26,7 @@ bool SameImages(const TIcon& a, const TIcon& b) {
   if (a.Images().size() != b.Images().size()) return false;
   for (std::size_t i = 0; i < a.Images().size(); ++i) {
     const TIconImage &x = a.Images()[i], &y = b.Images()[i];
-    if (x.Width != y.Width || x.Height != y.Height || x.IsPng != y.IsPng || x.Pixels != y.Pixels) return false;
+    if (x.Width != y.Width || x.Height != y.Height || x.Png != y.Png || x.Pixels != y.Pixels) return false;
   }
   return true;
 }
@@ -59,11 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Unexpected("TIcon::LoadFromBytes");
   }
   fuzz::Check(!icon.Empty(), "a file that loads gave no image");
-  for (const TIconImage& image : icon.Images())
-    fuzz::Check(
-        image.Width > 0 && image.Height > 0 &&
-            image.Pixels.size() == static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height),
-        "an image's pixels do not fill its size");
+  for (const TIconImage& image : icon.Images()) {
+    fuzz::Check(image.Width > 0 && image.Height > 0, "an image has no size");
+    // A bitmap image arrives as its pixels, a PNG image as its bytes only.
+    const std::size_t pixels = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
+    fuzz::Check(image.IsPng() ? image.Pixels.empty() : image.Pixels.size() == pixels,
+                "an image's pixels do not fill its size");
+  }
   const int best = icon.BestFit(32);
   fuzz::Check(best >= 0 && static_cast<std::size_t>(best) < icon.Images().size(), "BestFit chose no image");
   try {

@@ -1,15 +1,23 @@
 // The icon and the manifest at work under Wine: the windows show the application icon at the
-// system's large and small sizes, the classes use the program file's icon group, and the
-// manifest brings in version 6 of the common controls. Built with the program's own resources.
+// system's large and small sizes, the system decodes its PNG image, the classes use the program
+// file's icon group, and the manifest brings in version 6 of the common controls. Built with the
+// program's own resources.
 #include "tests/win32/win32_fixture.h"  // <windows.h> first
 
 #include <commctrl.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_icon.h"
+#include "tests/icon_files.h"
+#include "tests/test_files.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
+#include "toolkit/widgetset.h"
+#include "toolkit/win32/win32_icons.h"
 
 namespace {
 
@@ -23,7 +31,69 @@ int IconWidth(HICON icon) {
   if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
   return bitmap.bmWidth;
 }
+
+// The colour pixels of a native icon of `side` pixels square, top row first, each 0xAARRGGBB;
+// empty when it has no such colour bitmap.
+std::vector<std::uint32_t> IconPixels(HICON icon, int side) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = side;
+  format.bmiHeader.biHeight = -side;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  const int rows = info.hbmColor == nullptr ? 0
+                                            : GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side),
+                                                        pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  if (rows != side) pixels.clear();
+  return pixels;
+}
+
+std::string ProgramIconFile() {
+  std::string file;
+  for (std::string_view piece : MainIconPieces()) file.append(piece);
+  return file;
+}
+
 }  // namespace
+
+TEST(Win32Icons, TheSystemDecodesThePngImageAsTheRendererDrewIt) {
+  TIcon program;
+  program.LoadFromBytes(ProgramIconFile());
+  const TIconImage& png = program.Images()[0];
+  ASSERT_TRUE(png.IsPng());
+  TIcon bitmap;  // the same picture, as a bitmap icon image our own reader decodes
+  bitmap.LoadFromBytes(ReadFile(KVIRLIND_BITMAP_ICON_256));
+  ASSERT_FALSE(bitmap.Images()[0].IsPng());
+  ASSERT_EQ(bitmap.Images()[0].Width, 256);
+
+  HICON native = win32::IconOfImage(png);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(IconWidth(native), 256);
+  const std::vector<std::uint32_t> shown = IconPixels(native, 256);
+  DestroyIcon(native);
+  ASSERT_EQ(shown.size(), bitmap.Images()[0].Pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != bitmap.Images()[0].Pixels[i] && ++differing <= 3)
+      ADD_FAILURE() << "pixel " << i << ": the system shows " << std::hex << shown[i] << ", the picture is "
+                    << bitmap.Images()[0].Pixels[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST(Win32Icons, APngImageThatDoesNotDecodeMakesNoIcon) {
+  const std::string file = ProgramIconFile();
+  TIcon damaged;
+  damaged.LoadFromBytes(icon_files::OneImageIco(icon_files::WithDamagedData(icon_files::ImageData(file, 0)), 256));
+  EXPECT_EQ(win32::IconOfImage(damaged.Images()[0]), nullptr);
+}
 
 class ResourcesTest : public Win32WindowTest {
  protected:
@@ -45,6 +115,19 @@ TEST_F(ResourcesTest, ApplicationAndMainWindowShowTheIconAtTheSystemSizes) {
     EXPECT_EQ(IconWidth(large_icon), GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(IconWidth(small_icon), GetSystemMetrics(SM_CXSMICON));
   }
+}
+
+TEST_F(ResourcesTest, AnIconWhosePngDoesNotDecodeLeavesTheWindowsIconsAsTheyWere) {
+  const std::string file = ProgramIconFile();
+  TIcon damaged;
+  damaged.LoadFromBytes(icon_files::OneImageIco(icon_files::WithDamagedData(icon_files::ImageData(file, 0)), 256));
+  HWND window = AppWindow();
+  const auto large_icon = SendMessageW(window, WM_GETICON, ICON_BIG, 0);
+  const auto small_icon = SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
+  ASSERT_NE(large_icon, 0);
+  WidgetSet().AppSetIcon(damaged);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), large_icon);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), small_icon);
 }
 
 TEST_F(ResourcesTest, WindowClassesUseTheProgramFilesIconGroup) {

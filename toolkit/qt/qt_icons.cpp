@@ -1,4 +1,4 @@
-// The layer's decoded icons as Qt icons.
+// The layer's icons as Qt icons.
 #include "toolkit/qt/qt_icons.h"
 
 #include <QImage>
@@ -11,8 +11,14 @@
 
 namespace {
 
-// One decoded image as a Qt image: the layer's pixels are ARGB32 words, top row first.
+// One image as a Qt image; a null image when it is a PNG that Qt cannot decode.
 QImage ImageOf(const TIconImage& image) {
+  if (image.IsPng()) {
+    QImage decoded;
+    decoded.loadFromData(reinterpret_cast<const uchar*>(image.Png.data()), static_cast<int>(image.Png.size()), "PNG");
+    return decoded;
+  }
+  // The layer's pixels are ARGB32 words, top row first.
   QImage result(image.Width, image.Height, QImage::Format_ARGB32);
   const auto row = static_cast<std::size_t>(image.Width) * sizeof(std::uint32_t);
   for (int y = 0; y < image.Height; ++y)
@@ -25,6 +31,7 @@ QImage ImageOf(const TIconImage& image) {
 
 QIcon QIconOf(const TIcon& icon) {
   QIcon result;
+  // A null pixmap, of a PNG image that did not decode, adds nothing.
   for (const auto& image : icon.Images()) result.addPixmap(QPixmap::fromImage(ImageOf(image)));
   return result;
 }

@@ -37,8 +37,6 @@ HICON ProgramIcon() {
   return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
-/// A native icon of `size` pixels made from the image of `icon` that fits that size best
-
 LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:

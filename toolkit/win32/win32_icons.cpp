@@ -1,4 +1,4 @@
-// Native icons made from the component layer's decoded icon images.
+// Native icons made from the component layer's icon images.
 #include "toolkit/win32/win32_icons.h"
 
 #include <cstring>
@@ -9,9 +9,9 @@
 namespace win32 {
 namespace {
 
-/// A native icon of `image`: a 32-bit colour bitmap with its alpha, and a mask set exactly
-/// where alpha is 0. nullptr when the system cannot make it.
-HICON IconOfImage(const TIconImage& image) {
+/// A native icon of a bitmap image: a 32-bit colour bitmap with its alpha, and a mask set
+/// exactly where alpha is 0. nullptr when the system cannot make it.
+HICON IconOfPixels(const TIconImage& image) {
   BITMAPV5HEADER header{};
   header.bV5Size = sizeof header;
   header.bV5Width = image.Width;
@@ -49,6 +49,18 @@ HICON IconOfImage(const TIconImage& image) {
   DeleteObject(colour);
   return icon;
 }
+
+}  // namespace
+
+HICON IconOfImage(const TIconImage& image) {
+  if (!image.IsPng()) return IconOfPixels(image);
+  // The resource form of an icon image is the image itself; version 3 reads PNG images too.
+  auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(image.Png.data()));
+  return CreateIconFromResourceEx(bytes, static_cast<DWORD>(image.Png.size()), TRUE, 0x00030000, image.Width,
+                                  image.Height, LR_DEFAULTCOLOR);
+}
+
+namespace {
 
 /// A native icon of `size` pixels from the image of `icon` that fits that size best, or nullptr.
 HICON IconOfSize(const TIcon& icon, int size) {

@@ -1,11 +1,18 @@
-// Native icons made from the component layer's decoded icon images.
+// Native icons made from the component layer's icon images: bitmap images from their pixels, PNG
+// images decoded by the system.
 #pragma once
 
 #include <windows.h>
 
 class TIcon;
+struct TIconImage;
 
 namespace win32 {
+
+/// A native icon of `image` at its own size: a bitmap image's pixels with their alpha and a mask
+/// set exactly where alpha is 0, or a PNG image as the system decodes it. nullptr when the
+/// system cannot make it (for a PNG, when it cannot decode it). The caller destroys it.
+HICON IconOfImage(const TIconImage& image);
 
 /// The large and small icons a window shows, freed with it.
 class WindowIcons {
@@ -16,7 +23,7 @@ class WindowIcons {
   ~WindowIcons() { Release(); }
 
   /// Gives `window` the images of `icon` that fit the system's large and small icon sizes;
-  /// keeps the class icon when they cannot be made.
+  /// keeps the class icon when either cannot be made.
   void Apply(HWND window, const TIcon& icon);
 
  private:
