@@ -24,6 +24,8 @@ std::uint32_t U16(std::string_view d, std::size_t at) {
 }
 std::uint32_t U32(std::string_view d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
 std::string ImageName(std::size_t index) { return "image " + std::to_string(index + 1); }
+// A fault of image `index` (from 0): "image <n> <what>".
+[[noreturn]] void FailImage(std::size_t index, const char* what) { Fail(ImageName(index) + " " + what); }
 
 std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return a << 24 | r << 16 | g << 8 | b;
@@ -62,54 +64,53 @@ bool ValidPngFormat(std::uint32_t depth, std::uint32_t colour, std::uint32_t com
 // valid, every chunk within the image, data present and no data chunk empty, and an end chunk
 // (what follows it, decoders ignore). The widget set's decoder, which reads the compressed data, takes it from there.
 void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
-  if (data.size() > 0x7FFFFFFF) Fail(ImageName(index) + " is too large");
+  if (data.size() > 0x7FFFFFFF) FailImage(index, "is too large");
   std::size_t at = kPngSignature.size();
   bool has_data = false;
   for (bool first = true;; first = false) {
     // A chunk is its length, type, data and check value; none may run past the image's end.
-    if (at == data.size()) Fail(ImageName(index) + " is a PNG without its end chunk");
-    if (data.size() - at < 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
+    if (at == data.size()) FailImage(index, "is a PNG without its end chunk");
+    if (data.size() - at < 12) FailImage(index, "is a PNG whose chunk runs past its end");
     const std::uint32_t length = U32BigEndian(data, at);
     const std::string_view type = data.substr(at + 4, 4);
-    if (length > data.size() - at - 12) Fail(ImageName(index) + " is a PNG whose chunk runs past its end");
-    if (first != (type == "IHDR")) Fail(ImageName(index) + " is a PNG without its header chunk first");
+    if (length > data.size() - at - 12) FailImage(index, "is a PNG whose chunk runs past its end");
+    if (first != (type == "IHDR")) FailImage(index, "is a PNG without its header chunk first");
     if (type == "IHDR") {
-      if (length != 13) Fail(ImageName(index) + " is a PNG with a bad header chunk");
+      if (length != 13) FailImage(index, "is a PNG with a bad header chunk");
       const std::uint32_t width = U32BigEndian(data, at + 8), height = U32BigEndian(data, at + 12);
       // Icons stop at 256 pixels; the generous bound keeps a decoder's buffer small.
-      if (width == 0 || height == 0 || width > 4096 || height > 4096)
-        Fail(ImageName(index) + " is a PNG of a bad size");
+      if (width == 0 || height == 0 || width > 4096 || height > 4096) FailImage(index, "is a PNG of a bad size");
       auto byte = [&](std::size_t k) -> std::uint32_t { return static_cast<std::uint8_t>(data[at + 8 + k]); };
       if (!ValidPngFormat(byte(8), byte(9), byte(10), byte(11), byte(12)))
-        Fail(ImageName(index) + " is a PNG of an unknown pixel format");
+        FailImage(index, "is a PNG of an unknown pixel format");
       image.Width = static_cast<int>(width);
       image.Height = static_cast<int>(height);
     }
-    if (type == "IDAT" && length == 0) Fail(ImageName(index) + " is a PNG with an empty data chunk");
+    if (type == "IDAT" && length == 0) FailImage(index, "is a PNG with an empty data chunk");
     has_data = has_data || type == "IDAT";
     at += 12 + std::size_t{length};
     if (type == "IEND") break;
   }
-  if (!has_data) Fail(ImageName(index) + " is a PNG without image data");
+  if (!has_data) FailImage(index, "is a PNG without image data");
   image.Png.assign(data);
 }
 
 // Checks a BMP icon image: header, then colour rows, palette and AND mask all present.
 void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
-  if (data.size() < 40) Fail(ImageName(index) + " has a truncated bitmap header");
+  if (data.size() < 40) FailImage(index, "has a truncated bitmap header");
   const std::uint32_t header_size = U32(data, 0);
   const auto width = static_cast<std::int32_t>(U32(data, 4));
   const auto height = static_cast<std::int32_t>(U32(data, 8));
   const std::uint32_t planes = U16(data, 12), bits = U16(data, 14);
   const std::uint32_t compression = U32(data, 16), colours_used = U32(data, 32);
-  if (header_size < 40 || header_size > data.size()) Fail(ImageName(index) + " has a bad bitmap header size");
+  if (header_size < 40 || header_size > data.size()) FailImage(index, "has a bad bitmap header size");
   // Icons stop at 256 pixels; the generous bound keeps the size arithmetic small.
   if (width <= 0 || width > 4096 || static_cast<std::int64_t>(height) != 2 * static_cast<std::int64_t>(width))
-    Fail(ImageName(index) + " has a bad bitmap size");
-  if (planes != 1) Fail(ImageName(index) + " has a bad plane count");
+    FailImage(index, "has a bad bitmap size");
+  if (planes != 1) FailImage(index, "has a bad plane count");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    Fail(ImageName(index) + " has a bad bit count");
-  if (compression != 0) Fail(ImageName(index) + " is a compressed bitmap");
+    FailImage(index, "has a bad bit count");
+  if (compression != 0) FailImage(index, "is a compressed bitmap");
   const std::uint64_t s = static_cast<std::uint64_t>(width);
   std::uint64_t palette = 0;
   if (bits <= 8) {
@@ -195,7 +196,7 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   std::vector<Extent> extents;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t size = U32(d, 6 + 16 * i + 8), offset = U32(d, 6 + 16 * i + 12);
-    if (offset < directory_end && size > 0) Fail(ImageName(i) + " lies inside the directory");
+    if (offset < directory_end && size > 0) FailImage(i, "lies inside the directory");
     extents.push_back({offset, offset + size, i});
   }
   std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
@@ -212,8 +213,8 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     const int dir_width = static_cast<std::uint8_t>(d[entry]) == 0 ? 256 : static_cast<std::uint8_t>(d[entry]);
     const int dir_height = static_cast<std::uint8_t>(d[entry + 1]) == 0 ? 256 : static_cast<std::uint8_t>(d[entry + 1]);
     const std::uint64_t size = U32(d, entry + 8), offset = U32(d, entry + 12);
-    if (size == 0) Fail(ImageName(i) + " is empty");
-    if (offset + size > d.size()) Fail(ImageName(i) + " lies past the end of the file");
+    if (size == 0) FailImage(i, "is empty");
+    if (offset + size > d.size()) FailImage(i, "lies past the end of the file");
     TIconImage image;
     const std::string_view data = d.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
     if (data.substr(0, kPngSignature.size()) == kPngSignature) ReadPng(data, i, image);

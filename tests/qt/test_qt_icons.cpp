@@ -27,7 +27,8 @@ std::string ProgramIconFile() {
 
 // The renderer's image of `size` pixels, premultiplied, as both sides are compared.
 QImage Rendered(int size) {
-  const QString path = QString::fromStdString(std::string(KVIRLIND_ICON_DIR) + "/kvirlind-" + std::to_string(size) + ".png");
+  const QString path =
+      QString::fromStdString(std::string(KVIRLIND_ICON_DIR) + "/kvirlind-" + std::to_string(size) + ".png");
   return QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -59,7 +60,8 @@ TEST_F(QtIcons, EveryImageOfTheProgramIconShowsAsRendered) {
   for (int size : {256, 128, 64, 48, 32, 16}) {
     SCOPED_TRACE(std::to_string(size) + " px");
     ASSERT_TRUE(sizes.contains(QSize(size, size)));
-    const QImage shown = native.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown =
+        native.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(DifferingPixels(shown, Rendered(size)), 0);
   }
 }
