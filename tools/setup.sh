@@ -6,7 +6,7 @@ set -euo pipefail
 # libx11-dev: the Qt widget set makes one X11 setting itself (held keys arrive as presses).
 # The icon is rendered by librsvg (rsvg-convert) and joined by icoutils (icotool) while building;
 # dpkg-dev's dpkg-shlibdeps gives the Debian package its library dependencies.
-packages=(cmake g++ make ninja-build qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev
+packages=(cmake g++ make ninja-build ccache qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev
           fonts-dejavu-core librsvg2-bin icoutils dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev xvfb xdotool xclip x11-utils

@@ -12,9 +12,28 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 root=$PWD
-bash tools/setup.sh --test
+# Each step's name and time, printed as a table at the end, and so far when a step fails.
+step_names=() step_seconds=() step_started=$SECONDS
+step() {
+  step_end
+  step_names+=("$*")
+  step_started=$SECONDS
+  echo; echo "=== $* ($(date +%T))"
+}
+step_end() { [ ${#step_names[@]} -gt ${#step_seconds[@]} ] && step_seconds+=($((SECONDS - step_started))); return 0; }
+step_table() {
+  local i
+  step_end
+  echo; echo "Step times (m:ss):"
+  for i in "${!step_seconds[@]}"; do
+    printf '%6s  %s\n' "$((step_seconds[i] / 60)):$(printf %02d $((step_seconds[i] % 60)))" "${step_names[i]}"
+  done
+  printf '%6s  %s\n' "$((SECONDS / 60)):$(printf %02d $((SECONDS % 60)))" "in all, set-up included"
+}
+trap step_table EXIT
 
-step() { echo; echo "=== $* ($(date +%T))"; }
+step "Set-up: what is missing is installed"
+bash tools/setup.sh --test
 
 step "The sources follow .clang-format"
 bash tools/format.sh --check
@@ -49,25 +68,40 @@ cmake --build --preset fuzz
 # 20 seconds a target keeps the whole test command within its time; by hand, run longer.
 bash tests/fuzz/run.sh -b build/fuzz -t 20
 
-# The Windows tests of one build in one runtime (tools/win64-run.sh or tools/win32-run.sh), on a
-# display of their own with a fresh Wine prefix.
+# The Windows tests of one build in one runtime (tools/win64-run.sh or tools/win32-run.sh), in
+# test sessions: each an Xvfb display with a fresh Wine prefix. CTest hands each test a session
+# of its own (tests/tools/in_session.sh), so that as many tests run side by side as there are
+# sessions (KVIRLIND_WINDOWS_SESSIONS, default 2: one per core here).
 windows_tests() {
-  local preset=$1 run=$2 work
+  local preset=$1 run=$2 sessions=${KVIRLIND_WINDOWS_SESSIONS:-2} work
   work=$(mktemp -d)
   (
     . tests/tools/xvfb.sh
-    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    xvfb_pids=()
     # shellcheck disable=SC2317  # run by the trap
     finish() {
-      "$run" --shell wineserver -k 2>/dev/null || true
-      stop_xvfb
+      local i
+      for i in $(seq 0 $((sessions - 1))); do
+        [ -d "$work/$i/wine" ] && WINEPREFIX="$work/$i/wine" "$run" --shell wineserver -k 2>/dev/null
+      done
+      for XVFB_PID in "${xvfb_pids[@]}"; do stop_xvfb; done
       rm -rf "$work"
     }
     trap finish EXIT
-    start_xvfb "$work"
-    "$run" wineboot -i >/dev/null 2>&1
-    "$run" --shell wineserver -w
-    ctest --preset "$preset"
+    boots=()
+    for i in $(seq 0 $((sessions - 1))); do
+      mkdir -p "$work/$i"
+      start_xvfb "$work/$i"
+      xvfb_pids+=("$XVFB_PID")
+      echo "$DISPLAY" >"$work/$i/display"
+      (export WINEPREFIX="$work/$i/wine"; "$run" wineboot -i >/dev/null 2>&1; "$run" --shell wineserver -w) &
+      boots+=($!)
+    done
+    for pid in "${boots[@]}"; do wait "$pid"; done
+    slots=$(for i in $(seq 0 $((sessions - 1))); do echo "{\"id\": \"$i\", \"slots\": 1}"; done | paste -sd,)
+    echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [$slots]}]}" >"$work/sessions.json"
+    KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset" -j "$sessions" --resource-spec-file "$work/sessions.json"
   )
 }
 
@@ -84,6 +118,8 @@ else
 fi
 
 step "All tests passed"
+trap - EXIT
+step_table
 if [ -n "${skipped_win32:-}" ]; then
   echo "WARNING: KVIRLIND_SKIP_WIN32_RUNTIME=1: the shipped 32-bit program and the 32-bit tests did NOT run"
 fi

@@ -32,6 +32,11 @@ echo "A second copy of the sources in $copy"
 mkdir -p "$copy"
 git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$copy"
 
+# The second builds are independent of the first ones: when the compiler cache is used, they use
+# a cache of their own (filled by earlier second builds only), so that nothing the first builds
+# compiled can stand in for what the second copy compiles.
+export CCACHE_DIR="${KVIRLIND_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kvirlind}/ccache-second-builds"
+
 echo "Second builds, without tests"
 (cd "$copy" && SOURCE_DATE_EPOCH=$commit_time cmake --preset win32 -DKVIRLIND_TESTS=OFF >/dev/null \
   && cmake --build --preset win32 >/dev/null && cd build/win32 && cpack >/dev/null)
