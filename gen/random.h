@@ -9,7 +9,8 @@
 void Randomize();
 
 /// One draw below `n` (n > 0) from one fresh 32-bit word of the secure source: RandomBelow.
-/// Throws Exception when n <= 0 and EOSError when the source yields no word.
+/// Throws Exception when n <= 0, and EOSError when the source yields no word or fails its health
+/// test (gen/random_health.h: the same word three times in a row).
 int Random(int n);
 
 /// The draw rule: the high 32 bits of the 64-bit product word × n, so 0 <= result < n.

@@ -13,13 +13,14 @@
 
 namespace {
 
-// Hands out scripted words and counts the draws; a fixture resets it per test.
+// Hands out scripted words, then distinct ones (which pass the source's health test), and counts
+// the draws; a fixture resets it per test.
 class ScriptedSource : public ::testing::Test {
  protected:
   void SetUp() override {
     SetRandomWordSourceForTesting([this]() -> std::uint32_t {
       ++draws;
-      if (words.empty()) return fallback;
+      if (words.empty()) return fallback++;
       const auto w = words.front();
       words.pop_front();
       return w;
@@ -91,7 +92,7 @@ TEST_F(ScriptedSource, ASourceFailingMidwayProducesNoPassword) {
   int left = 3;
   SetRandomWordSourceForTesting([&]() -> std::uint32_t {
     if (left-- == 0) throw EOSError("The secure random source gave no data");
-    return 0;
+    return static_cast<std::uint32_t>(left);
   });
   std::string S;
   EXPECT_THROW(AppendPasswordCharacters(S, 8), EOSError);

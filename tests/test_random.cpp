@@ -1,9 +1,12 @@
-// The draw rule and the random source's failure.
+// The draw rule, the random source's failure and its health test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gen/random.h"
+#include "gen/random_health.h"
 #include "toolkit/exceptions.h"
 
 TEST(RandomBelow, MapsWordsOntoTheRange) {
@@ -67,4 +70,68 @@ TEST(Random, ASourceThatYieldsNoWordRaises) {
   EXPECT_THROW(Random(60), EOSError);
   SetRandomWordSourceForTesting({});
   EXPECT_NO_THROW(Random(60));
+}
+
+// The health test on the words as they are drawn: three equal words in a row fail.
+TEST(RepetitionCount, ThreeEqualWordsInARowFailAndTheCountStartsOver) {
+  struct Row {
+    const char* what;
+    std::vector<std::uint32_t> words;
+    int fails_at;  // index of the word that fails, or -1
+  };
+  const Row rows[] = {
+      {"a zero source", {0, 0, 0, 0}, 2},
+      {"a constant source", {0x78787878u, 0x78787878u, 0x78787878u}, 2},
+      {"stuck after sound words", {1, 2, 3, 7, 7, 7}, 5},
+      {"pairs are no run", {5, 5, 6, 6, 5, 5, 6, 6}, -1},
+      {"a run broken by one other word", {9, 9, 8, 9, 9, 8}, -1},
+      {"all ones", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, 2},
+  };
+  for (const auto& r : rows) {
+    RepetitionCountTest test;
+    int failed_at = -1;
+    for (std::size_t i = 0; i < r.words.size() && failed_at < 0; ++i) {
+      try {
+        test.Check(r.words[i]);
+      } catch (const EOSError& e) {
+        failed_at = static_cast<int>(i);
+        EXPECT_NE(std::string(e.what()).find("repeats itself"), std::string::npos) << r.what;
+      }
+    }
+    EXPECT_EQ(failed_at, r.fails_at) << r.what;
+  }
+  // After a failure the count starts over: the same word once more is one, not four, in a row.
+  RepetitionCountTest test;
+  test.Check(4);
+  test.Check(4);
+  EXPECT_THROW(test.Check(4), EOSError);
+  EXPECT_NO_THROW(test.Check(4));
+  EXPECT_NO_THROW(test.Check(4));
+  EXPECT_THROW(test.Check(4), EOSError);
+}
+
+TEST(RepetitionCount, NoAlarmOverMillionsOfTheSystemSourcesWords) {
+  RepetitionCountTest test;
+  for (int i = 0; i < 2'000'000; ++i) test.Check(SecureRandomWord());
+}
+
+// Through the draw itself: a source that repeats itself gives no draw, and once it is sound
+// again the next draw succeeds.
+TEST(Random, ASourceThatRepeatsItselfFailsItsHealthTest) {
+  std::uint32_t word = 0x61616161u;
+  bool stuck = true;
+  int draws = 0;
+  SetRandomWordSourceForTesting([&]() -> std::uint32_t {
+    ++draws;
+    return stuck ? word : word++;
+  });
+  EXPECT_NO_THROW(Random(60));
+  EXPECT_NO_THROW(Random(60));
+  EXPECT_THROW(Random(60), EOSError);
+  EXPECT_EQ(draws, 3);
+  stuck = false;
+  EXPECT_NO_THROW(Random(60));
+  EXPECT_NO_THROW(Random(60));
+  EXPECT_NO_THROW(Random(60));
+  SetRandomWordSourceForTesting({});
 }

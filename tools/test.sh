@@ -68,45 +68,8 @@ cmake --build --preset fuzz
 # 20 seconds a target keeps the whole test command within its time; by hand, run longer.
 bash tests/fuzz/run.sh -b build/fuzz -t 20
 
-# The Windows tests of one build in one runtime (tools/win64-run.sh or tools/win32-run.sh), in
-# test sessions: each an Xvfb display with a fresh Wine prefix. CTest hands each test a session
-# of its own (tests/tools/in_session.sh), so that as many tests run side by side as there are
-# sessions (KVIRLIND_WINDOWS_SESSIONS, default 2: one per core here).
-windows_tests() {
-  local preset=$1 run=$2 sessions=${KVIRLIND_WINDOWS_SESSIONS:-2} work
-  work=$(mktemp -d)
-  (
-    . tests/tools/xvfb.sh
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    xvfb_pids=()
-    # shellcheck disable=SC2317  # run by the trap
-    finish() {
-      local i
-      for i in $(seq 0 $((sessions - 1))); do
-        [ -d "$work/$i/wine" ] && WINEPREFIX="$work/$i/wine" "$run" --shell wineserver -k 2>/dev/null
-      done
-      for XVFB_PID in "${xvfb_pids[@]}"; do stop_xvfb; done
-      rm -rf "$work"
-    }
-    trap finish EXIT
-    boots=()
-    for i in $(seq 0 $((sessions - 1))); do
-      mkdir -p "$work/$i"
-      start_xvfb "$work/$i"
-      xvfb_pids+=("$XVFB_PID")
-      echo "$DISPLAY" >"$work/$i/display"
-      (export WINEPREFIX="$work/$i/wine"; "$run" wineboot -i >/dev/null 2>&1; "$run" --shell wineserver -w) &
-      boots+=($!)
-    done
-    for pid in "${boots[@]}"; do wait "$pid"; done
-    slots=$(for i in $(seq 0 $((sessions - 1))); do echo "{\"id\": \"$i\", \"slots\": 1}"; done | paste -sd,)
-    echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [$slots]}]}" >"$work/sessions.json"
-    KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset" -j "$sessions" --resource-spec-file "$work/sessions.json"
-  )
-}
-
 step "Windows tests under wine64"
-windows_tests win64 "$root/tools/win64-run.sh"
+bash tools/windows-tests.sh win64 tools/win64-run.sh
 
 if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" = 1 ]; then
   skipped_win32=1
@@ -114,7 +77,7 @@ else
   step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime"
   cmake --preset win32-tests >/dev/null
   cmake --build --preset win32-tests
-  windows_tests win32-tests "$root/tools/win32-run.sh"
+  bash tools/windows-tests.sh win32-tests tools/win32-run.sh
 fi
 
 step "All tests passed"

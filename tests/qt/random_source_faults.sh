@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program with a random source that fails on demand, through its real getrandom path
-# (a preloaded test library): every failure gives the error box or a correct password, never a
-# hang, and the first click after the source recovers gives a password.
+# (a preloaded test library): every failure, a source that repeats itself included, gives the
+# error box or a correct password, never a hang, and the first click after the source recovers
+# gives a password.
 # Usage: random_source_faults.sh <kvirlind> <getrandom fault library> <x11_close>
 set -u
 export LC_ALL=C.UTF-8
@@ -29,7 +30,7 @@ box_gone() { [ -z "$(xdotool search --onlyvisible --name "^${box_name}\$" 2>/dev
 clipboard_is_new_password() { local now; now=$(clipboard); [ "$now" != "$last" ] && is_password "$now" 6 8; }
 last=$(clipboard)
 
-for mode in eio enosys eintr zero; do
+for mode in eio enosys eintr zero constant; do
   set_mode "$mode"
   key Return
   if box=$(windows_named "$box_name"); then
@@ -47,10 +48,14 @@ for mode in eio enosys eintr zero; do
   last=$(clipboard)
 done
 
-set_mode onebyte
-key Return
-eventually "onebyte: a source that answers a byte at a time still gives a password" clipboard_is_new_password
-check "onebyte: no error box" box_gone
+for mode in onebyte eintr3; do
+  set_mode "$mode"
+  key Return
+  eventually "$mode: a source that answers a byte at a time or after interruptions still gives a password" \
+    clipboard_is_new_password
+  check "$mode: no error box" box_gone
+  last=$(clipboard)
+done
 
 set_mode pass
 "$x11_close" "$window"

@@ -52,6 +52,21 @@ TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
   EXPECT_FALSE(Application->Terminated());
 }
 
+TEST_F(ErrorBoxTest, ASourceThatRepeatsItselfShowsTheBoxWithItsOwnMessageAndNoPassword) {
+  const std::string placeholder = EditText();
+  BoxWatcher watcher(QMessageBox::Ok);
+  SetRandomWordSourceForTesting([]() -> std::uint32_t { return 0; });
+  ClickButton();
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes.back().text,
+            "The secure random source repeats itself: it gave the same word three times in a row.\n\n" + kTail);
+  EXPECT_EQ(EditText(), placeholder);
+  SetRandomWordSourceForTesting({});
+  ClickButton();
+  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
+  EXPECT_EQ(watcher.boxes.size(), 1u);
+}
+
 TEST_F(ErrorBoxTest, AnAbortIsSilent) {
   BoxWatcher watcher(QMessageBox::Ok);
   SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EAbort("quiet"); });

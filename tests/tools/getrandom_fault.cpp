@@ -3,8 +3,10 @@
 // environment variable KVIRLIND_GETRANDOM_FAULT names; its first word chooses what happens:
 //   eio, enosys   fail with that error
 //   eintr         fail with EINTR, for ever
+//   eintr3        fail with EINTR three times before each real answer (a signal arriving often)
 //   zero          answer 0 bytes, for ever
 //   onebyte       answer one real byte at a time
+//   constant      succeed, with every byte the same (a stuck source: constant words)
 // anything else, or no file, passes the call to the system's getrandom.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -42,6 +44,13 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
   if (std::strcmp(mode, "eio") == 0) return errno = EIO, -1;
   if (std::strcmp(mode, "enosys") == 0) return errno = ENOSYS, -1;
   if (std::strcmp(mode, "eintr") == 0) return errno = EINTR, -1;
+  static int interrupted = 0;
+  if (std::strcmp(mode, "eintr3") == 0 && interrupted < 3) return ++interrupted, errno = EINTR, -1;
+  interrupted = 0;
+  if (std::strcmp(mode, "constant") == 0) {
+    std::memset(buffer, 'x', length);
+    return static_cast<ssize_t>(length);
+  }
   if (std::strcmp(mode, "zero") == 0) return 0;
   if (std::strcmp(mode, "onebyte") == 0 && length > 1) length = 1;
   return system_getrandom(buffer, length, flags);

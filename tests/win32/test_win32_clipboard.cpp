@@ -41,16 +41,7 @@ std::optional<Format> Find(const std::vector<Format>& formats, UINT id) {
   return std::nullopt;
 }
 
-void PutText(const std::wstring& text) {
-  ASSERT_TRUE(wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10));
-  EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  auto* p = static_cast<wchar_t*>(GlobalLock(block));
-  std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
-  GlobalUnlock(block);
-  SetClipboardData(CF_UNICODETEXT, block);
-  CloseClipboard();
-}
+void PutText(const std::wstring& text) { ASSERT_TRUE(wintest::PutClipboardText(text)); }
 
 std::string ClipboardText() {
   const auto formats = ClipboardFormats();

@@ -184,6 +184,43 @@ TEST(Program, FailingRandomSourceShowsTheBoxOkKeepsTheWindowCancelEnds) {
   EXPECT_EQ(program.Wait(), 0u);
 }
 
+TEST(Program, ASourceThatRepeatsItselfGivesTheBoxNotAPasswordAndTheNextClickAPassword) {
+  wintest::Process program(Build(KVIRLIND_REPEATING_RANDOM_PROGRAM), {});
+  HWND main = WaitForMain(program);
+  ASSERT_NE(main, nullptr);
+  HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
+  HWND check = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX);
+  HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
+  ASSERT_TRUE(button != nullptr && check != nullptr && edit != nullptr);
+  SendMessageW(check, BM_CLICK, 0, 0);  // ticked, as a click ticks it
+  ASSERT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+  ASSERT_TRUE(wintest::PutClipboardText(L"earlier content"));
+  const std::string placeholder = WindowText(edit);
+
+  PostMessageW(button, BM_CLICK, 0, 0);
+  HWND box = WaitForBox(program);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Look(box).text,
+            "The secure random source repeats itself: it gave the same word three times in a row.\r\r"
+            "Press OK to ignore and risk data corruption.\r"
+            "Press Cancel to kill the program.");
+  Answer(box, IDOK);
+  ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
+  EXPECT_EQ(WindowText(edit), placeholder);
+  EXPECT_EQ(wintest::ClipboardUnicodeText(), L"earlier content");
+
+  // The source gives distinct words again: the next click makes a password and copies it.
+  PostMessageW(button, BM_CLICK, 0, 0);
+  std::string password;
+  ASSERT_TRUE(wintest::WaitFor([&] { return (password = WindowText(edit)) != placeholder; }));
+  EXPECT_TRUE(wintest::FindTopLevel(program.Id(), L"#32770", nullptr) == nullptr);
+  EXPECT_EQ(password.size() >= 6 && password.size() <= 8, true) << password;
+  EXPECT_TRUE(wintest::WaitFor([&] { return wintest::ClipboardUnicodeText() == wintest::Wide(password); }));
+  EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.Wait(), 0u);
+}
+
 TEST(Program, CorruptDefinitionShowsTheBoxAndNeverTheWindow) {
   struct Row {
     int answer;

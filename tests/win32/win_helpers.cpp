@@ -1,6 +1,7 @@
 // Helpers shared by the Windows tests.
 #include "tests/win32/win_helpers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -153,6 +154,35 @@ HWND FindChild(HWND parent, const wchar_t* window_class, DWORD style_mask, DWORD
     if (lstrcmpiW(ClassName(child).c_str(), window_class) == 0 && (style & style_mask) == style_bits) return child;
   }
   return nullptr;
+}
+
+bool PutClipboardText(const std::wstring& text) {
+  if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10)) return false;
+  EmptyClipboard();
+  bool put = false;
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    if (auto* p = static_cast<wchar_t*>(GlobalLock(block))) {
+      std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+      GlobalUnlock(block);
+      put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    }
+    if (!put) GlobalFree(block);
+  }
+  CloseClipboard();
+  return put;
+}
+
+std::optional<std::wstring> ClipboardUnicodeText() {
+  if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10)) return std::nullopt;
+  std::optional<std::wstring> result;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      result = text;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return result;
 }
 
 }  // namespace wintest

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ std::wstring ClassName(HWND hwnd);
 /// Polls `condition` every few milliseconds, pumping this thread's messages, until it holds or
 /// `seconds` pass. True when it held.
 bool WaitFor(const std::function<bool()>& condition, double seconds = 20);
+
+/// Puts `text` on the clipboard as CF_UNICODETEXT, in place of what was there. False when the
+/// clipboard stays busy for 10 s (another process may use it for a moment).
+bool PutClipboardText(const std::wstring& text);
+/// The clipboard's CF_UNICODETEXT; nullopt when it has none or stays busy for 10 s.
+std::optional<std::wstring> ClipboardUnicodeText();
 
 /// A child process with its standard output readable through a pipe.
 class Process {

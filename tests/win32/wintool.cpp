@@ -61,18 +61,11 @@ int Hold(double seconds, const wchar_t* event_name) {
 }
 
 int Print() {
-  if (!OpenClipboardPatiently()) return 2;
-  int result = 1;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-      const std::string utf8 = wintest::Utf8(text);
-      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-      GlobalUnlock(data);
-      result = 0;
-    }
-  }
-  CloseClipboard();
-  return result;
+  const auto text = wintest::ClipboardUnicodeText();
+  if (!text) return 1;
+  const std::string utf8 = wintest::Utf8(*text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  return 0;
 }
 
 int Copy() {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the Windows tests of one build preset in one Windows runtime, in test sessions: each an
+# Xvfb display with a fresh Wine prefix of its own. CTest hands each test a session while it runs
+# (the resource "session", tests/tools/in_session.sh), so that as many tests run side by side as
+# there are sessions, and tests that share a display's focus or a Wine session's clipboard never
+# meet.
+# Usage: windows-tests.sh PRESET RUNNER [CTEST ARGS...]
+#   PRESET  win64 or win32-tests; RUNNER tools/win64-run.sh or tools/win32-run.sh
+#   KVIRLIND_WINDOWS_SESSIONS  how many sessions (default 2: one per core of the machines here)
+#   e.g. windows-tests.sh win64 tools/win64-run.sh -R test_win32_program
+set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: windows-tests.sh PRESET RUNNER [CTEST ARGS...]" >&2; exit 2; }
+preset=$1 run=$(realpath "$2")
+shift 2
+cd "$(dirname "$0")/.."
+sessions=${KVIRLIND_WINDOWS_SESSIONS:-2}
+work=$(mktemp -d)
+. tests/tools/xvfb.sh
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pids=()
+finish() {
+  local i
+  for i in $(seq 0 $((sessions - 1))); do
+    if [ -d "$work/$i/wine" ]; then WINEPREFIX="$work/$i/wine" "$run" --shell wineserver -k 2>/dev/null || true; fi
+  done
+  for XVFB_PID in "${xvfb_pids[@]}"; do stop_xvfb; done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+boots=()
+slots=()
+for i in $(seq 0 $((sessions - 1))); do
+  mkdir -p "$work/$i"
+  start_xvfb "$work/$i"
+  xvfb_pids+=("$XVFB_PID")
+  echo "$DISPLAY" >"$work/$i/display"
+  (
+    export WINEPREFIX="$work/$i/wine"
+    "$run" wineboot -i >/dev/null 2>&1
+    "$run" --shell wineserver -w
+  ) &
+  boots+=($!)
+  slots+=("{\"id\": \"$i\", \"slots\": 1}")
+done
+for pid in "${boots[@]}"; do wait "$pid"; done
+unset DISPLAY
+(IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [${slots[*]}]}]}") >"$work/sessions.json"
+
+KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset" -j "$sessions" --resource-spec-file "$work/sessions.json" "$@"
