@@ -13,7 +13,7 @@ export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 root=$PWD
 # Each step's name and time, printed as a table at the end, and so far when a step fails.
-step_names=() step_seconds=() step_started=$SECONDS
+step_names=() step_seconds=() step_started=$SECONDS lane_steps=()
 step() {
   step_end
   step_names+=("$*")
@@ -27,6 +27,10 @@ step_table() {
   echo; echo "Step times (m:ss):"
   for i in "${!step_seconds[@]}"; do
     printf '%6s  %s\n' "$((step_seconds[i] / 60)):$(printf %02d $((step_seconds[i] % 60)))" "${step_names[i]}"
+  done
+  for i in "${lane_steps[@]}"; do
+    read -r seconds name <<<"$i"
+    printf '%6s  %s\n' "$((seconds / 60)):$(printf %02d $((seconds % 60)))" "(Windows lane) $name"
   done
   printf '%6s  %s\n' "$((SECONDS / 60)):$(printf %02d $((SECONDS % 60)))" "in all, set-up included"
 }
@@ -48,6 +52,49 @@ cmake --build --preset win32
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 
+# The Windows tests run beside the Linux steps, in a lane of their own: much of their time goes to
+# waiting for Wine, its displays and its programs, which the Linux steps fill. The lane's output
+# goes to a log, printed when the Linux steps are done (or when one fails);
+# KVIRLIND_TEST_LANES=1 runs the lane after the Linux steps instead.
+lane_dir=$(mktemp -d)
+windows_lane() {
+  step_names=() step_seconds=()
+  # shellcheck disable=SC2317  # run by the trap
+  lane_done() {
+    step_end
+    for i in "${!step_seconds[@]}"; do echo "${step_seconds[i]} ${step_names[i]}"; done >"$lane_dir/steps"
+  }
+  trap lane_done EXIT
+  step "Windows tests under wine64"
+  bash tools/windows-tests.sh win64 tools/win64-run.sh
+  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
+    step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime"
+    cmake --preset win32-tests >/dev/null
+    cmake --build --preset win32-tests
+    bash tools/windows-tests.sh win32-tests tools/win32-run.sh
+  fi
+}
+lane_pid=""
+# Ends the lane (its own process group, with the displays and Wine servers it started) when the
+# Linux steps fail, and shows what it printed so far.
+stop_lane() {
+  [ -n "$lane_pid" ] || return 0
+  kill -TERM -- "-$lane_pid" 2>/dev/null || true
+  wait "$lane_pid" 2>/dev/null || true
+  echo; echo "=== The Windows lane, stopped: its output so far"
+  cat "$lane_dir/log"
+  lane_pid=""
+}
+trap 'stop_lane; step_table; rm -rf "$lane_dir"' EXIT
+start_lane() {
+  set -m
+  (trap - EXIT; windows_lane) >"$lane_dir/log" 2>&1 &
+  lane_pid=$!
+  set +m
+  echo "(The Windows tests run beside the next steps; their output follows them.)"
+}
+[ "${KVIRLIND_TEST_LANES:-2}" = 1 ] || start_lane
+
 step "Linux build and tests"
 cmake --preset linux -DKVIRLIND_TESTS=ON \
   -DKVIRLIND_WINDOWS_PROGRAMS="$root/build/win32/kvirlind.exe;$root/build/win64/kvirlind.exe" >/dev/null
@@ -68,21 +115,23 @@ cmake --build --preset fuzz
 # 20 seconds a target keeps the whole test command within its time; by hand, run longer.
 bash tests/fuzz/run.sh -b build/fuzz -t 20
 
-step "Windows tests under wine64"
-bash tools/windows-tests.sh win64 tools/win64-run.sh
-
-if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" = 1 ]; then
-  skipped_win32=1
+if [ -n "$lane_pid" ]; then
+  step "Waiting for the Windows lane"
+  lane_status=0
+  wait "$lane_pid" || lane_status=$?
+  lane_pid=""
+  echo; cat "$lane_dir/log"
+  [ "$lane_status" = 0 ] || { echo "FAILED: the Windows lane (exit code $lane_status)"; exit 1; }
 else
-  step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime"
-  cmake --preset win32-tests >/dev/null
-  cmake --build --preset win32-tests
-  bash tools/windows-tests.sh win32-tests tools/win32-run.sh
+  (windows_lane)
 fi
+lane_steps=()
+[ -f "$lane_dir/steps" ] && mapfile -t lane_steps <"$lane_dir/steps"
 
 step "All tests passed"
 trap - EXIT
 step_table
-if [ -n "${skipped_win32:-}" ]; then
+rm -rf "$lane_dir"
+if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" = 1 ]; then
   echo "WARNING: KVIRLIND_SKIP_WIN32_RUNTIME=1: the shipped 32-bit program and the 32-bit tests did NOT run"
 fi

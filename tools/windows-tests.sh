@@ -27,6 +27,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+trap 'exit 143' TERM INT  # stopped from outside: the sessions end all the same
 
 boots=()
 slots=()

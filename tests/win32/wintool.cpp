@@ -5,6 +5,9 @@
 //                                  event is set or SECONDS pass, then close it
 //   wintool print                  print the clipboard's CF_UNICODETEXT as UTF-8 (exit 1: none)
 //   wintool wait-main SECONDS      wait for the visible window titled "Квирлинд"; print "found"
+//   wintool wait-focus CLASS SECONDS
+//                                  wait until the window's keyboard focus is on a control of window
+//                                  class CLASS (Edit, Button); print "focused"
 //   wintool copy                   tick the copy box if needed, click the button, print the field
 //   wintool close                  send WM_CLOSE to the window
 //   wintool stay SECONDS           print "staying", then keep running for SECONDS: Wine ends a
@@ -68,6 +71,15 @@ int Print() {
   return 0;
 }
 
+// Whether the keyboard focus of the thread that runs `main` is on a control of class
+// `window_class` inside it.
+bool FocusIsOn(HWND main, const std::wstring& window_class) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || info.hwndFocus == nullptr) return false;
+  return GetAncestor(info.hwndFocus, GA_ROOT) == main && wintest::ClassName(info.hwndFocus) == window_class;
+}
+
 int Copy() {
   HWND main = MainWindow();
   if (main == nullptr) return 2;
@@ -92,6 +104,18 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("found\n");
     return 0;
   }
+  if (command == L"wait-focus" && argc >= 4) {
+    const std::wstring window_class = argv[2];
+    if (!wintest::WaitFor(
+            [&] {
+              HWND main = MainWindow();
+              return main != nullptr && FocusIsOn(main, window_class);
+            },
+            _wtof(argv[3])))
+      return 1;
+    std::printf("focused\n");
+    return 0;
+  }
   if (command == L"copy") return Copy();
   if (command == L"close") {
     HWND main = MainWindow();
@@ -104,6 +128,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   std::fprintf(stderr,
-               "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | copy | close | stay SECONDS\n");
+               "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | wait-focus CLASS SECONDS | copy |"
+               " close | stay SECONDS\n");
   return 2;
 }

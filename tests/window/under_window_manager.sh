@@ -2,13 +2,14 @@
 # The real program under a real window manager (openbox, on a private Xvfb display): where its
 # window opens, what the manager offers for it, a drag on its frame, where the keyboard focus
 # goes after the error box, and a full-screen or maximise request, which the program takes back.
-# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM
+# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM [WINTOOL]
 #   RUNNER runs a program file and returns its exit code: `env` for a Linux program, a Windows
 #   runtime's runner (tools/win64-run.sh) for a Windows one, whose `--shell` gives its wineserver.
-#   FAILING_PROGRAM is the program built with a random source that always fails.
+#   FAILING_PROGRAM is the program built with a random source that always fails. WINTOOL, for a
+#   Windows program: the tests' second Windows process, which tells where the focus is.
 set -u
 export LC_ALL=C.UTF-8
-runner=$1 program=$2 failing=$3
+runner=$1 program=$2 failing=$3 wintool=${4:-}
 here=$(dirname "$0")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -112,11 +113,18 @@ wine_settles
 pid=$!
 window=$(windows_named "Квирлинд") || { fail "the failing program's window appears"; exit 1; }
 eventually "the window is active when it opens" is_active "$window"
-# The program ends its start-up by putting the focus in the field, which under emulation (the
-# 32-bit runtime) can come seconds after its window is active: a Tab before it would be lost.
-sleep 3
+# Waits until the focus is on a control of window class $1. The Windows program ends its start-up
+# by putting the focus in the field, which on a busy machine or under emulation (the 32-bit
+# runtime) can come seconds after its window is active: a key before it would be lost. (The Qt
+# program has its focus in place before its window shows, and takes keys in their order.)
+focus_on() {
+  if $windows; then
+    "$runner" "$wintool" wait-focus "$1" 60 >/dev/null || { fail "the focus reaches a control of class $1"; exit 1; }
+  fi
+}
+focus_on Edit
 xdotool key --clearmodifiers Tab   # from the field to the button
-sleep 1
+focus_on Button
 box_name=$(basename "${failing%.exe}")
 # Under Wine the application's own window, which carries the task-bar button, has the box's name
 # too: the box is the window of that name that was not there before.
@@ -142,8 +150,10 @@ for round in 1 2; do
     fail "round $round: Return on the button shows the error box"
     break
   fi
-  [ "$round" = 1 ] && eventually "after OK the main window is active again, by itself" is_active "$window"
-  sleep 0.3
+  if [ "$round" = 1 ]; then
+    eventually "after OK the main window is active again, by itself" is_active "$window"
+    focus_on Button
+  fi
 done
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"
