@@ -12,6 +12,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <utility>
 
 #include "gen/random.h"
 #include "tests/qt/qt_fixture.h"
@@ -175,6 +180,7 @@ TEST_F(WaylandFrameTest, TheErrorBoxDrawsItsOwnFrameAndOkGoesOnAfterEveryMoveOnI
   const std::string before = Form1->Edit1->Text();
   ClickButton();
   ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes[0].transient_parent, Window()->windowHandle()) << "the box belongs to no window";
   EXPECT_TRUE(seen.frameless) << "Qt's own frame offers maximise";
   EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("Закрыть")}));
   EXPECT_TRUE(seen.bar_shown);
@@ -223,6 +229,54 @@ TEST_F(WaylandFrameTest, TheErrorBoxsCloseButtonEndsTheProgramWithExitCodeZero) 
         std::exit(3);  // went on as after OK
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// What the program told the compositor about its toplevels, from its side of the protocol log
+// (WAYLAND_DEBUG=client): the toplevel titled `child` was made a child of the one titled `parent`.
+class SetsParentMatcher : public ::testing::MatcherInterface<const std::string&> {
+ public:
+  SetsParentMatcher(std::string child, std::string parent) : child_(std::move(child)), parent_(std::move(parent)) {}
+
+  bool MatchAndExplain(const std::string& log, ::testing::MatchResultListener*) const override {
+    std::map<std::string, std::string> toplevel;  // by title
+    const std::regex title(R"re(xdg_toplevel@([0-9]+)\.set_title\("([^"]*)"\))re");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), title); it != std::sregex_iterator(); ++it)
+      toplevel[(*it)[2].str()] = (*it)[1].str();
+    if (!toplevel.contains(child_) || !toplevel.contains(parent_)) return false;
+    return log.find("xdg_toplevel@" + toplevel[child_] + ".set_parent(xdg_toplevel@" + toplevel[parent_] + ")") !=
+           std::string::npos;
+  }
+  void DescribeTo(std::ostream* os) const override {
+    *os << "makes the toplevel \"" << child_ << "\" a child of \"" << parent_ << "\"";
+  }
+
+ private:
+  std::string child_;
+  std::string parent_;
+};
+
+// The box's toplevel is a child of the main window's, so the compositor keeps it above the
+// window and hands it the keyboard; Escape on it still ends the program with exit code 0.
+TEST_F(WaylandFrameTest, TheErrorBoxsToplevelIsAChildOfTheMainWindows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The box's process starts anew and logs its requests: libwayland reads this as it connects.
+  ASSERT_TRUE(qputenv("WAYLAND_DEBUG", "client"));
+  struct Unset {
+    ~Unset() { qunsetenv("WAYLAND_DEBUG"); }
+  } unset;
+  const ::testing::Matcher<const std::string&> sets_parent(
+      new SetsParentMatcher(Application->GetTitle(), Window()->windowTitle().toStdString()));
+  EXPECT_EXIT(
+      {
+        BoxWatcher watcher(QMessageBox::Ok);
+        watcher.while_open = [] {
+          if (auto* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+        };
+        FailDraws();
+        ClickButton();
+        std::exit(3);  // went on as after OK
+      },
+      ::testing::ExitedWithCode(0), sets_parent);
 }
 
 // Last: closing the main window ends the program's loop.
