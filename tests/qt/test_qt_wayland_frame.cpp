@@ -6,6 +6,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
@@ -104,6 +108,75 @@ TEST_F(WaylandFrameTest, TheBarIsDrawnWithTheWindowsTitle) {
   Window()->setWindowTitle(title);
   EXPECT_EQ(Bar()->grab().toImage(), with_title);
   EXPECT_NE(with_title, without_title);
+}
+
+/// The first and last column in which `a` and `b` (of one size) differ; {-1, -1} when alike.
+std::pair<int, int> DifferingColumns(const QImage& a, const QImage& b) {
+  std::pair<int, int> columns(-1, -1);
+  for (int x = 0; x < a.width(); ++x)
+    for (int y = 0; y < a.height(); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        if (columns.first < 0) columns.first = x;
+        columns.second = x;
+        break;
+      }
+  return columns;
+}
+
+/// The clear columns between the icon and the title on the bar of `window`: what drawing the
+/// icon changes ends there, and what drawing the title changes starts after them.
+int GapBetweenIconAndTitle(QWidget& window) {
+  TitleBar& bar = *TitleBarOf(window);
+  const QImage whole = bar.grab().toImage();
+  const QString title = window.windowTitle();
+  window.setWindowTitle(QString());
+  const QImage without_title = bar.grab().toImage();
+  window.setWindowTitle(title);
+  const QIcon icon = window.windowIcon();
+  QPixmap clear(32, 32);
+  clear.fill(Qt::transparent);
+  window.setWindowIcon(QIcon(clear));
+  const QImage without_icon = bar.grab().toImage();
+  window.setWindowIcon(icon);
+  const auto [icon_left, icon_right] = DifferingColumns(whole, without_icon);
+  const auto [title_left, title_right] = DifferingColumns(whole, without_title);
+  EXPECT_GE(icon_left, 0) << "no icon on the bar";
+  EXPECT_GE(title_left, 0) << "no title on the bar";
+  return title_left - icon_right - 1;
+}
+
+/// The application's style with title bars twice as high, as a screen of twice the density has.
+class TallTitleBars : public QProxyStyle {
+ public:
+  TallTitleBars() : QProxyStyle(QApplication::style()->name()) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TitleBarHeight ? 2 * size : size;
+  }
+};
+
+TEST_F(WaylandFrameTest, TheTitleStandsClearOfTheIconByAGapThatGrowsWithTheBar) {
+  // The main window, and a window of the same kind whose bar is twice as high, with an icon
+  // large enough to fill the room the bar gives it.
+  QWidget tall;
+  tall.resize(Window()->size());
+  TitleBar* tall_bar = DrawOwnFrame(&tall, true, true);
+  TallTitleBars style;
+  tall_bar->setStyle(&style);
+  tall_bar->Place();
+  tall.setWindowTitle(Window()->windowTitle());
+  QPixmap large_icon(128, 128);
+  large_icon.fill(Qt::darkGreen);
+  tall.setWindowIcon(QIcon(large_icon));
+  ASSERT_EQ(tall_bar->height(), 2 * Bar()->height());
+  for (QWidget* window : {Window(), &tall}) {
+    const int height = TitleBarOf(*window)->height();
+    SCOPED_TRACE("a bar " + std::to_string(height) + " pixels high");
+    const int gap = GapBetweenIconAndTitle(*window);
+    // A few pixels on a bar of the usual height, as many more as the bar is higher.
+    EXPECT_GE(gap, height / 8);
+    EXPECT_LE(gap, height / 2);
+  }
 }
 
 TEST_F(WaylandFrameTest, DoubleClickOnTheBarKeepsTheWindowAsItIs) {
