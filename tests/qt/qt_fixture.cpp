@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include "gen/random.h"
 #include "tests/window/window_driver.h"
@@ -67,7 +68,7 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                     box->standardButton(box->defaultButton())});
+                     box->standardButton(box->defaultButton()), box->windowHandle()->transientParent()});
     // What runs while the box is open may wait for events; this box is not to be seen again.
     timer_.stop();
     if (while_open) while_open();

@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 
 class QWidget;
+class QWindow;
 
 /// Makes the main window as the program does (CreateForm), shows it and makes it active.
 void OpenMainWindow();
@@ -57,6 +58,7 @@ class BoxWatcher {
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton default_button;
+    const QWindow* transient_parent;  // the window it belongs to, as Qt gave it to the window system
   };
   explicit BoxWatcher(QMessageBox::StandardButton answer);
   std::vector<Box> boxes;

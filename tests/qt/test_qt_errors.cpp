@@ -43,6 +43,7 @@ TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(box.default_button, QMessageBox::Ok);
+    EXPECT_EQ(box.transient_parent, Native(*Form1)->windowHandle()) << "the box belongs to no window";
     EXPECT_EQ(EditText(), placeholder);  // no password was produced
   }
   SetRandomWordSourceForTesting({});

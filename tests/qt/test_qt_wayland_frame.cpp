@@ -6,12 +6,21 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <utility>
 
 #include "gen/random.h"
 #include "tests/qt/qt_fixture.h"
@@ -101,6 +110,75 @@ TEST_F(WaylandFrameTest, TheBarIsDrawnWithTheWindowsTitle) {
   EXPECT_NE(with_title, without_title);
 }
 
+/// The first and last column in which `a` and `b` (of one size) differ; {-1, -1} when alike.
+std::pair<int, int> DifferingColumns(const QImage& a, const QImage& b) {
+  std::pair<int, int> columns(-1, -1);
+  for (int x = 0; x < a.width(); ++x)
+    for (int y = 0; y < a.height(); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        if (columns.first < 0) columns.first = x;
+        columns.second = x;
+        break;
+      }
+  return columns;
+}
+
+/// The clear columns between the icon and the title on the bar of `window`: what drawing the
+/// icon changes ends there, and what drawing the title changes starts after them.
+int GapBetweenIconAndTitle(QWidget& window) {
+  TitleBar& bar = *TitleBarOf(window);
+  const QImage whole = bar.grab().toImage();
+  const QString title = window.windowTitle();
+  window.setWindowTitle(QString());
+  const QImage without_title = bar.grab().toImage();
+  window.setWindowTitle(title);
+  const QIcon icon = window.windowIcon();
+  QPixmap clear(32, 32);
+  clear.fill(Qt::transparent);
+  window.setWindowIcon(QIcon(clear));
+  const QImage without_icon = bar.grab().toImage();
+  window.setWindowIcon(icon);
+  const auto [icon_left, icon_right] = DifferingColumns(whole, without_icon);
+  const auto [title_left, title_right] = DifferingColumns(whole, without_title);
+  EXPECT_GE(icon_left, 0) << "no icon on the bar";
+  EXPECT_GE(title_left, 0) << "no title on the bar";
+  return title_left - icon_right - 1;
+}
+
+/// The application's style with title bars twice as high, as a screen of twice the density has.
+class TallTitleBars : public QProxyStyle {
+ public:
+  TallTitleBars() : QProxyStyle(QApplication::style()->name()) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TitleBarHeight ? 2 * size : size;
+  }
+};
+
+TEST_F(WaylandFrameTest, TheTitleStandsClearOfTheIconByAGapThatGrowsWithTheBar) {
+  // The main window, and a window of the same kind whose bar is twice as high, with an icon
+  // large enough to fill the room the bar gives it.
+  QWidget tall;
+  tall.resize(Window()->size());
+  TitleBar* tall_bar = DrawOwnFrame(&tall, true, true);
+  TallTitleBars style;
+  tall_bar->setStyle(&style);
+  tall_bar->Place();
+  tall.setWindowTitle(Window()->windowTitle());
+  QPixmap large_icon(128, 128);
+  large_icon.fill(Qt::darkGreen);
+  tall.setWindowIcon(QIcon(large_icon));
+  ASSERT_EQ(tall_bar->height(), 2 * Bar()->height());
+  for (QWidget* window : {Window(), &tall}) {
+    const int height = TitleBarOf(*window)->height();
+    SCOPED_TRACE("a bar " + std::to_string(height) + " pixels high");
+    const int gap = GapBetweenIconAndTitle(*window);
+    // A few pixels on a bar of the usual height, as many more as the bar is higher.
+    EXPECT_GE(gap, height / 8);
+    EXPECT_LE(gap, height / 2);
+  }
+}
+
 TEST_F(WaylandFrameTest, DoubleClickOnTheBarKeepsTheWindowAsItIs) {
   const QSize designed = Window()->size();
   QTest::mouseDClick(Bar(), Qt::LeftButton, Qt::NoModifier, QPoint(Bar()->width() / 3, Bar()->height() / 2));
@@ -175,6 +253,7 @@ TEST_F(WaylandFrameTest, TheErrorBoxDrawsItsOwnFrameAndOkGoesOnAfterEveryMoveOnI
   const std::string before = Form1->Edit1->Text();
   ClickButton();
   ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes[0].transient_parent, Window()->windowHandle()) << "the box belongs to no window";
   EXPECT_TRUE(seen.frameless) << "Qt's own frame offers maximise";
   EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("Закрыть")}));
   EXPECT_TRUE(seen.bar_shown);
@@ -223,6 +302,54 @@ TEST_F(WaylandFrameTest, TheErrorBoxsCloseButtonEndsTheProgramWithExitCodeZero) 
         std::exit(3);  // went on as after OK
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// What the program told the compositor about its toplevels, from its side of the protocol log
+// (WAYLAND_DEBUG=client): the toplevel titled `child` was made a child of the one titled `parent`.
+class SetsParentMatcher : public ::testing::MatcherInterface<const std::string&> {
+ public:
+  SetsParentMatcher(std::string child, std::string parent) : child_(std::move(child)), parent_(std::move(parent)) {}
+
+  bool MatchAndExplain(const std::string& log, ::testing::MatchResultListener*) const override {
+    std::map<std::string, std::string> toplevel;  // by title
+    const std::regex title(R"re(xdg_toplevel@([0-9]+)\.set_title\("([^"]*)"\))re");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), title); it != std::sregex_iterator(); ++it)
+      toplevel[(*it)[2].str()] = (*it)[1].str();
+    if (!toplevel.contains(child_) || !toplevel.contains(parent_)) return false;
+    return log.find("xdg_toplevel@" + toplevel[child_] + ".set_parent(xdg_toplevel@" + toplevel[parent_] + ")") !=
+           std::string::npos;
+  }
+  void DescribeTo(std::ostream* os) const override {
+    *os << "makes the toplevel \"" << child_ << "\" a child of \"" << parent_ << "\"";
+  }
+
+ private:
+  std::string child_;
+  std::string parent_;
+};
+
+// The box's toplevel is a child of the main window's, so the compositor keeps it above the
+// window and hands it the keyboard; Escape on it still ends the program with exit code 0.
+TEST_F(WaylandFrameTest, TheErrorBoxsToplevelIsAChildOfTheMainWindows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The box's process starts anew and logs its requests: libwayland reads this as it connects.
+  ASSERT_TRUE(qputenv("WAYLAND_DEBUG", "client"));
+  struct Unset {
+    ~Unset() { qunsetenv("WAYLAND_DEBUG"); }
+  } unset;
+  const ::testing::Matcher<const std::string&> sets_parent(
+      new SetsParentMatcher(Application->GetTitle(), Window()->windowTitle().toStdString()));
+  EXPECT_EXIT(
+      {
+        BoxWatcher watcher(QMessageBox::Ok);
+        watcher.while_open = [] {
+          if (auto* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+        };
+        FailDraws();
+        ClickButton();
+        std::exit(3);  // went on as after OK
+      },
+      ::testing::ExitedWithCode(0), sets_parent);
 }
 
 // Last: closing the main window ends the program's loop.

@@ -1,10 +1,13 @@
 // The main window on the real Qt widget set, what only Qt has: placement and layout in Qt's
-// terms, the password manager's hint on the copy, closing. How the window behaves under the
-// keyboard and the mouse is tested in tests/window/ for both widget sets.
+// terms, the password manager's hint on the copy, held keys repeating in Qt's own way, closing.
+// How the window behaves under the keyboard and the mouse is tested in tests/window/ for both
+// widget sets.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 
 #include "tests/qt/qt_fixture.h"
 #include "toolkit/text_utils.h"
@@ -62,6 +65,50 @@ TEST_F(WindowTest, TheCopyCarriesThePasswordManagerHintAndLeavesTheFocusOnTheBut
   EXPECT_EQ(mime->text(), QString::fromStdString(EditText()));  // exactly the password, no line break
   EXPECT_EQ(mime->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
   EXPECT_EQ(FocusWidget(), Native(*Form1->Button1));  // the click focused the button; copying keeps it there
+}
+
+// A key held on the button in the form Wayland gives its repeats (Qt repeats the key itself,
+// as X11 does unless the server is told otherwise): a release and a press flagged as repeats,
+// many times over, then the real release. The key events come in the way the platform hands
+// them to Qt. Only the real release clicks: one password.
+TEST_F(WindowTest, AKeyHeldOnTheButtonRepeatingAsReleaseAndPressPairsClicksOnce) {
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+  };
+  const Row rows[] = {
+      {"Enter", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")},
+      {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")},
+      {"Space (the button's own key in Qt)", Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")},
+  };
+  QWindow* window = Native(*Form1)->windowHandle();
+  QWidget* button = Native(*Form1->Button1);
+  auto* field = qobject_cast<QLineEdit*>(Native(*Form1->Edit1));
+  ASSERT_NE(field, nullptr);
+  int passwords = 0;
+  const QObject counting;  // the count ends with the test
+  QObject::connect(field, &QLineEdit::textChanged, &counting, [&passwords] { ++passwords; });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    button->setFocus();
+    ASSERT_EQ(FocusWidget(), button);
+    const auto key = [&](QEvent::Type type, bool repeat) {
+      qt_handleKeyEvent(window, type, row.key, row.modifiers, row.text, repeat);
+    };
+    passwords = 0;
+    key(QEvent::KeyPress, false);
+    for (int i = 0; i < 40; ++i) {
+      key(QEvent::KeyRelease, true);
+      key(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(passwords, 0) << "clicked while the key was held";
+    key(QEvent::KeyRelease, false);
+    EXPECT_EQ(passwords, 1);
+    EXPECT_TRUE(IsPassword(EditText(), 6, 8));
+    EXPECT_EQ(FocusWidget(), button);
+  }
 }
 
 TEST_F(WindowTest, ClosingTheMainWindowEndsTheLoop) {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdio>
@@ -115,6 +116,13 @@ bool PrefersX11() {
          !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
+// The window the error box belongs to: the active one, else the main window while it shows.
+QWidget* BoxOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  QWidget* main = MainFormWidget();
+  return main != nullptr && main->isVisible() ? main : nullptr;
+}
+
 class QtWidgetSet : public TWidgetSet {
  public:
   ~QtWidgetSet() override {
@@ -146,12 +154,18 @@ class QtWidgetSet : public TWidgetSet {
   bool ErrorBox(const std::string& caption, const std::string& text) override {
     QString shown = ToQString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // each carriage return starts a line
-    QMessageBox box(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
+    // The box belongs to a window (its transient parent), so the window system keeps it above
+    // that window and gives it the keyboard: without one, on Wayland it is a window of its own,
+    // and a click on the main window leaves it behind, deaf to Escape.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, ToQString(caption), shown,
+                                                QMessageBox::Ok | QMessageBox::Cancel, BoxOwner());
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Cancel);
     // As a Windows message box: a close button (the same answer as Cancel), nothing else.
-    if (DrawsOwnTitleBar()) DrawOwnFrame(&box, false, true);
-    return box.exec() == QMessageBox::Ok;
+    if (DrawsOwnTitleBar()) DrawOwnFrame(box, false, true);
+    const bool ok = box->exec() == QMessageBox::Ok;
+    delete box;  // unless its window took it along
+    return ok;
   }
 
   std::string ProgramFileName() const override {

@@ -9,6 +9,7 @@
 class QAccessibleInterface;
 class QObject;
 class QString;
+class QWidget;
 
 std::unique_ptr<TNativeForm> MakeQtForm(TForm& form);
 std::unique_ptr<TNativeButton> MakeQtButton(TButton& button, TNativeControl& parent);
@@ -16,6 +17,9 @@ std::unique_ptr<TNativeEdit> MakeQtEdit(TEdit& edit, TNativeControl& parent);
 std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(TCheckBox& box, TNativeControl& parent);
 std::unique_ptr<TNativeLabel> MakeQtLabel(TNativeControl& parent);
 std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeControl& parent);
+
+/// The widget of the form shown first, while it is there (the program's main window), or null.
+QWidget* MainFormWidget();
 
 /// The accessibility factory that presents forms as windows (for QAccessible::installFactory).
 QAccessibleInterface* AccessibleForm(const QString& class_name, QObject* object);

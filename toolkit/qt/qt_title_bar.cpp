@@ -103,6 +103,10 @@ void TitleBar::paintEvent(QPaintEvent*) {
   QStyleOptionTitleBar label = option;
   label.subControls = QStyle::SC_TitleBarLabel;
   QRect room = style()->subControlRect(QStyle::CC_TitleBar, &label, QStyle::SC_TitleBarLabel, this);
+  // The style's room for the title may start under the icon: it starts a gap right of it, a
+  // sixth of the bar's height (a few pixels on a bar of the usual height, more on a higher one).
+  const QRect icon = style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, this);
+  room.setLeft(std::max(room.left(), icon.right() + 1 + height() / 6));
   room.setRight(std::min(room.right(), ButtonsLeft() - 4));
   const QPalette::ColorGroup group = window_->isActiveWindow() ? QPalette::Active : QPalette::Disabled;
   painter.setPen(palette().color(group, QPalette::WindowText));
