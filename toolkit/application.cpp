@@ -168,7 +168,9 @@ void TApplication::ShowException(const std::exception& E) {
   if (reports_suppressed_ || terminated_ || !initialized_) return;
   const auto* own = dynamic_cast<const Exception*>(&E);
   const std::string message = own != nullptr ? own->Message() : std::string(E.what());
-  if (!WidgetSet().ErrorBox(GetTitle(), FormatErrorText(message))) {
+  // The box belongs to the main window while it shows, else to no window.
+  TNativeForm* owner = main_form_ != nullptr ? main_form_->ShownWindow() : nullptr;
+  if (!WidgetSet().ErrorBox(GetTitle(), FormatErrorText(message), owner)) {
     reports_suppressed_ = true;
     Halt(0);
   }

@@ -39,6 +39,7 @@ void TForm::Show() {
     if (!stops.empty()) stops.front()->SetFocus();
   }
   window_->SetVisible(true);
+  shown_ = true;
 }
 
 std::unique_ptr<TNativeFocusable> TForm::CreateFocusable(TWidgetSet& widget_set, TNativeControl*) {
@@ -57,6 +58,7 @@ void TForm::InitializeNative() {
 
 void TForm::Hide() {
   if (HasNative()) window_->SetVisible(false);
+  shown_ = false;
 }
 
 void TForm::Close() {

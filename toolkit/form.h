@@ -34,6 +34,8 @@ class TForm : public TWindowedControl, public TKeyboardHost {
   /// Makes the native window (hidden) and shows it, giving the focus to the first stop.
   void Show();
   void Hide();
+  /// The native window while Show has shown it (and Hide not hidden it again), else nullptr.
+  TNativeForm* ShownWindow() const { return HasNative() && shown_ ? window_ : nullptr; }
   /// Closes the window; closing the main form ends the application.
   void Close();
 
@@ -64,5 +66,6 @@ class TForm : public TWindowedControl, public TKeyboardHost {
   TNotifyEvent on_create_;
   TWindowedControl* focused_ = nullptr;
   TNativeForm* window_ = nullptr;  // valid while HasNative()
+  bool shown_ = false;
   keyboard::EnterState enter_;
 };

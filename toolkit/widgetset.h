@@ -108,8 +108,10 @@ class TWidgetSet {
   /// Makes AppRun return once the messages already waiting have been dispatched.
   virtual void AppTerminate() = 0;
   /// The modal error box: error icon, OK (the default) and Cancel. True when answered OK.
-  /// `text` separates lines with carriage returns.
-  virtual bool ErrorBox(const std::string& caption, const std::string& text) = 0;
+  /// `text` separates lines with carriage returns. `owner`, when not null, is the window the box
+  /// belongs to (the layer hands the main form's while it shows): the window system keeps the box
+  /// above it and gives it the keyboard.
+  virtual bool ErrorBox(const std::string& caption, const std::string& text, TNativeForm* owner) = 0;
   /// Full path of the running program file, UTF-8.
   virtual std::string ProgramFileName() const = 0;
 

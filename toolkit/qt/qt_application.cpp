@@ -116,13 +116,6 @@ bool PrefersX11() {
          !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-// The window the error box belongs to: the active one, else the main window while it shows.
-QWidget* BoxOwner() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  QWidget* main = MainFormWidget();
-  return main != nullptr && main->isVisible() ? main : nullptr;
-}
-
 class QtWidgetSet : public TWidgetSet {
  public:
   ~QtWidgetSet() override {
@@ -151,14 +144,15 @@ class QtWidgetSet : public TWidgetSet {
   void AppRun() override { QApplication::exec(); }
   void AppTerminate() override { QCoreApplication::quit(); }
 
-  bool ErrorBox(const std::string& caption, const std::string& text) override {
+  bool ErrorBox(const std::string& caption, const std::string& text, TNativeForm* owner) override {
     QString shown = ToQString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));  // each carriage return starts a line
     // The box belongs to a window (its transient parent), so the window system keeps it above
     // that window and gives it the keyboard: without one, on Wayland it is a window of its own,
     // and a click on the main window leaves it behind, deaf to Escape.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, ToQString(caption), shown,
-                                                QMessageBox::Ok | QMessageBox::Cancel, BoxOwner());
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, ToQString(caption), shown, QMessageBox::Ok | QMessageBox::Cancel,
+                        owner != nullptr ? WidgetOf(*owner) : nullptr);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Cancel);
     // As a Windows message box: a close button (the same answer as Cancel), nothing else.

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -212,12 +211,6 @@ class FormWidget : public QWidget {
   bool fixed_;
 };
 
-// The widget of the form shown first, while it lasts: the program's main window.
-QPointer<QWidget>& FirstShownForm() {
-  static QPointer<QWidget> form;
-  return form;
-}
-
 class QtForm : public TNativeForm, public QtWidgetOwner {
  public:
   explicit QtForm(TForm& form) : QtWidgetOwner(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
@@ -246,10 +239,7 @@ class QtForm : public TNativeForm, public QtWidgetOwner {
       client_->setGeometry(frame.left(), frame.top(), r.Width, r.Height);
     }
   }
-  void SetVisible(bool visible) override {
-    if (visible && FirstShownForm() == nullptr) FirstShownForm() = widget_;
-    widget_->setVisible(visible);
-  }
+  void SetVisible(bool visible) override { widget_->setVisible(visible); }
   TSize PreferredSize() const override { return SizeHintOf(*widget_); }
   void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
   std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
@@ -484,7 +474,7 @@ std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeC
   return std::make_unique<QtRadioGroup>(group, ClientWidgetOf(parent));
 }
 
-QWidget* MainFormWidget() { return FirstShownForm(); }
+QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<QtWidgetOwner&>(native).Widget(); }
 
 QWidget* QtWidget(const TControl& control) {
   auto* native = dynamic_cast<QtWidgetOwner*>(control.Native());

@@ -18,8 +18,8 @@ std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(TCheckBox& box, TNativeControl& 
 std::unique_ptr<TNativeLabel> MakeQtLabel(TNativeControl& parent);
 std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeControl& parent);
 
-/// The widget of the form shown first, while it is there (the program's main window), or null.
-QWidget* MainFormWidget();
+/// The widget of a native control of this widget set (a form's: its window).
+QWidget* WidgetOf(TNativeControl& native);
 
 /// The accessibility factory that presents forms as windows (for QAccessible::installFactory).
 QAccessibleInterface* AccessibleForm(const QString& class_name, QObject* object);

@@ -146,10 +146,11 @@ class Win32WidgetSet : public TWidgetSet {
 
   void AppTerminate() override { PostQuitMessage(0); }
 
-  bool ErrorBox(const std::string& caption, const std::string& text) override {
-    const ProcessState& process = Process();
-    HWND owner = process.main_window != nullptr && IsWindowVisible(process.main_window) ? process.main_window
-                                                                                        : process.app_window;
+  bool ErrorBox(const std::string& caption, const std::string& text, TNativeForm* owner_form) override {
+    // A minimised main window is hidden (the application window stands for it): the box then
+    // belongs to the application window.
+    HWND owner = owner_form != nullptr ? WindowOf(*owner_form) : nullptr;
+    if (owner == nullptr || !IsWindowVisible(owner)) owner = Process().app_window;
     const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
                                    MB_ICONERROR | MB_OKCANCEL | MB_DEFBUTTON1 | MB_TASKMODAL);
     return answer == IDOK;
