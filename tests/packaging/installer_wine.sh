@@ -5,9 +5,12 @@
 #     shortcut and the entry in the list of installed programs are where the mode puts them; the
 #     program starts from the shortcut's target, shows its window and copies a password; a
 #     silent uninstall leaves no file, shortcut or registry entry.
-#  2. A folder chosen with /D=, with spaces and Cyrillic letters, and no mode given: the program
-#     lands there, for the current user, and the folder is the one recorded; an install without
-#     /D= then upgrades that installation: it replaces the program file and keeps one entry.
+#  2. A folder chosen with /D=, with spaces (and Cyrillic letters where the way of passing it
+#     allows), and no mode given, in each way a command line carries it: quoted as a whole,
+#     with the folder quoted, and unquoted. The program lands there and nowhere else, for the
+#     current user, and the folder is the one recorded; the uninstaller there removes it. An
+#     install without /D= then upgrades the last of them: it replaces the program file and keeps
+#     one entry.
 #  3. While the installed program runs, a silent install into its folder, an upgrade and an
 #     uninstall each exit with a non-zero code and change no file, shortcut or registry value;
 #     once the program has ended, the same commands succeed and the uninstaller removes the
@@ -40,6 +43,8 @@ user_start_menu='C:\users'"\\$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start
 link="$user_start_menu\\$name.lnk"
 
 win() { "$runner" "$@"; }
+# Windows' name of a Unix path: drive Z: is the Unix root.
+win_path() { local path=${1//\//\\}; echo "Z:$path"; }
 wait_wine() { "$runner" --shell wineserver -w; }
 # Drive C: is the prefix's drive_c folder.
 unix_path() { local path=${1#[Cc]:}; echo "$drive_c${path//\\//}"; }
@@ -52,11 +57,11 @@ reg_entry() {
 # A value from such a listing.
 reg_value() { sed -n "s/^ *$2 *REG_[A-Z_]* *//p" <<<"$1"; }
 # The entry in a hive as a .reg file holds it (reg.exe export writes UTF-16: every character,
-# Cyrillic too); empty when there is none. The file goes through drive Z:, the Unix root.
+# Cyrillic too); empty when there is none.
 reg_export() {
   local file="$work/entry.reg"
   rm -f "$file"
-  win reg.exe export "$1\\$key" "Z:${file//\//\\}" /y >/dev/null 2>&1 || return 0
+  win reg.exe export "$1\\$key" "$(win_path "$file")" /y >/dev/null 2>&1 || return 0
   iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
 }
 # Wine keeps the registry in memory and writes it to user.reg and system.reg when its server
@@ -68,6 +73,8 @@ registry_lines() {
     "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg" | sort
 }
 files() { find "$drive_c" -mindepth 1 -path "$drive_c/windows" -prune -o -print | sort; }
+# Every copy of the program outside Wine's own folder.
+program_files() { find "$drive_c" -path "$drive_c/windows" -prune -o -name kvirlind.exe -print; }
 # Starts the installed program and waits for its window; PROGRAM_PID is its runner's process.
 start_program() {
   win "$1" & PROGRAM_PID=$!
@@ -148,28 +155,59 @@ for mode in CurrentUser AllUsers; do
   [ -z "$(reg_entry "$hive")" ] || fail "/$mode: the entry in $hive is left"
 done
 
-echo "=== 2. A folder chosen with /D=, then an upgrade"
-chosen='C:\Мои программы\Квирлинд'
-dir=$(unix_path "$chosen")
-# NSIS takes everything after /D= up to the end of the command line, which is how the folder is
-# typed, unquoted. Wine quotes an argument that holds a space, and NSIS reads a quoted /D= as no
-# folder at all: handing the folder over in words separated by spaces gives the typed line.
-read -ra install_here <<<"/S /D=$chosen"
-win "$installer" "${install_here[@]}" || fail "/D=: installer exit code $?"
-[ -f "$dir/kvirlind.exe" ] && [ -f "$dir/Uninstall.exe" ] || fail "/D=: files missing in $dir"
-# Without a mode on the command line, the installer installs for the current user.
-entry=$(reg_export HKCU)
-[ -n "$entry" ] || fail "/D=: no entry in HKCU"
-[ -z "$(reg_export HKLM)" ] || fail "/D=: an entry in HKLM"
-recorded=${chosen//\\/\\\\}  # as a .reg file writes a backslash
-for value in "\"InstallLocation\"=\"$recorded\"" \
-             "\"UninstallString\"=\"\\\"$recorded\\\\Uninstall.exe\\\" /CurrentUser\""; do
-  grep -qxF "$value" <<<"$entry" || fail "/D=: the entry lacks $value: $entry"
+echo "=== 2. A folder chosen with /D=, quoted or not, then an upgrade"
+# Runs the installer silently with /D=FOLDER passed as HOW says, and returns its exit code:
+#   quoted    "/D=FOLDER": how PowerShell and Wine pass an argument with spaces (Wine quotes
+#             every argument that holds a space). NSIS alone would pass over it.
+#   prompt    /D="FOLDER", as typed at a command prompt: the line goes through a batch file,
+#             which cmd.exe passes on as it stands. A batch file is read in the console's code
+#             page: ASCII folders only. NSIS alone would throw it away.
+#   unquoted  /D=FOLDER, last on the line, spaces and all: handed over in words separated by
+#             spaces, which Wine joins into the typed line. NSIS reads this one itself.
+install_into() {
+  local how=$1 folder=$2 batch="$work/install.bat" words
+  case $how in
+    quoted) win "$installer" /S "/D=$folder" ;;
+    prompt) printf '@"%s" /S /D="%s"\r\n@exit /b %%ERRORLEVEL%%\r\n' \
+              "$(win_path "$installer")" "$folder" >"$batch"
+            win cmd.exe /c "$(win_path "$batch")" ;;
+    unquoted) read -ra words <<<"/S /D=$folder"
+              win "$installer" "${words[@]}" ;;
+  esac
+}
+parents=()  # of the chosen folders, as patterns for grep: made for them, left empty (stage 4)
+# Each way into a folder of its own, uninstalled from there; the unquoted one, the last, stays
+# installed for the upgrade and stage 3.
+for way in 'quoted C:\Program Files Test\Квирлинд Q' 'prompt C:\Tools Test\Kvirlind Q' \
+           'unquoted C:\Мои программы\Квирлинд'; do
+  how=${way%% *} chosen=${way#* }
+  dir=$(unix_path "$chosen")
+  parents+=(-e "^$(dirname "$dir")\$")
+  echo "--- $how: $chosen"
+  install_into "$how" "$chosen" || fail "$how /D=: installer exit code $?"
+  [ -f "$dir/kvirlind.exe" ] && [ -f "$dir/Uninstall.exe" ] || fail "$how /D=: files missing in $dir"
+  [ "$(program_files)" = "$dir/kvirlind.exe" ] || fail "$how /D=: the program is at $(program_files)"
+  # Without a mode on the command line, the installer installs for the current user.
+  entry=$(reg_export HKCU)
+  [ -n "$entry" ] || fail "$how /D=: no entry in HKCU"
+  recorded=${chosen//\\/\\\\}  # as a .reg file writes a backslash
+  for value in "\"InstallLocation\"=\"$recorded\"" \
+               "\"UninstallString\"=\"\\\"$recorded\\\\Uninstall.exe\\\" /CurrentUser\""; do
+    grep -qxF "$value" <<<"$entry" || fail "$how /D=: the entry lacks $value: $entry"
+  done
+  [ "$how" = unquoted ] && break
+  win "$chosen\\Uninstall.exe" /S || fail "$how /D=: uninstaller exit code $?"
+  wait_wine
+  [ ! -e "$dir" ] || fail "$how /D=: left behind: $(find "$dir" | tr '\n' ' ')"
+  [ ! -e "$(unix_path "$link")" ] || fail "$how /D=: the shortcut is left"
+  [ -z "$(reg_export HKCU)" ] || fail "$how /D=: the entry in HKCU is left"
 done
+[ -z "$(reg_export HKLM)" ] || fail "/D= without a mode: an entry in HKLM"
 # The shortcut's icon names the program there. (Its target does not read back whole: Wine stores the
 # target's folder names in the ANSI code page, where Cyrillic letters read back as "?".)
 mapfile -t read_back < <(win "$shortcut" "$link" | tr -d '\r')
 [ "${read_back[1]:-}" = "$chosen\\kvirlind.exe,0" ] || fail "/D=: shortcut icon '${read_back[1]:-}'"
+read -ra install_here <<<"/S /D=$chosen"
 
 # An older program file in its place: an install without /D= finds the installation and
 # replaces it.
@@ -179,8 +217,7 @@ win "$installer" /S || fail "upgrade: installer exit code $?"
 cmp -s "$work/kvirlind.exe" "$dir/kvirlind.exe" || fail "upgrade: the program file was not replaced"
 [ "$(reg_export HKCU)" = "$entry" ] || fail "upgrade: the entry changed: $(reg_export HKCU)"
 [ -z "$(reg_export HKLM)" ] || fail "upgrade: a second entry, in HKLM"
-! find "$drive_c" -path "$drive_c/windows" -prune -o -name kvirlind.exe -print |
-  grep -qvxF "$dir/kvirlind.exe" || fail "upgrade: a second program file"
+[ "$(program_files)" = "$dir/kvirlind.exe" ] || fail "upgrade: the program is at $(program_files)"
 
 echo "=== 3. With the program running"
 # What the installer and the uninstaller could change: the files outside Wine's own folder and
@@ -223,17 +260,16 @@ wait_wine
 echo "=== 4. Nothing left"
 # No file outside Wine's own folder except NSIS's empty working folders in the temporary folder
 # (an uninstaller cannot remove the folder it runs from), the user's program folder (a folder of
-# Windows that a fresh prefix makes on the first per-user install) and the empty folder that
-# held the chosen one (made for it, but the uninstaller removes only its own folder); and no
+# Windows that a fresh prefix makes on the first per-user install) and the empty folders that
+# held the chosen ones (made for them, but the uninstaller removes only its own folder); and no
 # registry line naming the program that was not there before.
-parent=$(dirname "$dir")
 new_files=$(comm -13 <(echo "$files_before") <(files))
-left=$(grep -v -x -e '.*/Temp/~nsu[0-9A-Za-z]*\.tmp' -e '.*/AppData/Local/Programs' -e "$parent" \
-       <<<"$new_files")
+left=$(grep -v -x -e '.*/Temp/~nsu[0-9A-Za-z]*\.tmp' -e '.*/AppData/Local/Programs' \
+       "${parents[@]}" <<<"$new_files")
 [ -z "$left" ] || fail "files left: $left"
 while read -r d; do
   [ -z "$(ls -A "$d")" ] || fail "files left in $d: $(ls -A "$d")"
-done < <(grep -e '/Temp/~nsu' -e "^$parent\$" <<<"$new_files")
+done < <(grep -e '/Temp/~nsu' "${parents[@]}" <<<"$new_files")
 registry_left=$(comm -13 <(echo "$registry_before") <(registry_lines))
 [ -z "$registry_left" ] || fail "registry lines left: $registry_left"
 
