@@ -9,10 +9,11 @@ check=""
 files=("$@")
 [ ${#files[@]} -gt 0 ] || mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ -n "$check" ]; then
-  status=0
-  for f in "${files[@]}"; do
-    clang-format-14 --dry-run --Werror "$f" 2>/dev/null || { echo "$f"; status=1; }
-  done
-  exit "$status"
+  # One run over all files (a run per file costs a minute); the files that differ are those
+  # its complaints name.
+  report=$(clang-format-14 --dry-run --Werror "${files[@]}" 2>&1) && exit 0
+  differing=$(sed -nE 's/^(.+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
+  if [ -n "$differing" ]; then echo "$differing"; else echo "$report" >&2; fi
+  exit 1
 fi
 clang-format-14 -i "${files[@]}"
