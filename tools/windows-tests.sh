@@ -46,6 +46,8 @@ for i in $(seq 0 $((sessions - 1))); do
 done
 for pid in "${boots[@]}"; do wait "$pid"; done
 unset DISPLAY
-(IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [${slots[*]}]}]}") >"$work/sessions.json"
+# The sessions as CTest's resources, in the file the test presets "<preset>-sessions" name.
+mkdir -p build
+(IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [${slots[*]}]}]}") >build/test-sessions.json
 
-KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset" -j "$sessions" --resource-spec-file "$work/sessions.json" "$@"
+KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset-sessions" -j "$sessions" "$@"
