@@ -250,7 +250,7 @@ bool StillInPlace(std::pair<std::uintptr_t, std::uintptr_t> block, const Needles
       !Readable(region))
     return false;
   // The heap may have given back the pages of the freed block: read only what is still there.
-  const auto region_end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+  const std::uintptr_t region_end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.first);
   const std::size_t units = std::min<std::size_t>((std::min(block.second, region_end) - block.first) / 2, kLongest);
   std::size_t row = 0;
