@@ -1,6 +1,7 @@
 // The Win32 clipboard: the password as the platform's text, marked so that clipboard history,
 // cloud sync and monitoring tools leave it alone. The clipboard is held open only within one
-// call and every block it refuses is wiped and freed.
+// call, every block it refuses is wiped and freed, and the text it holds from us (the previous
+// password) is wiped before it is emptied.
 #include "toolkit/win32/win32_clipboard.h"
 
 #include <string>
@@ -107,6 +108,18 @@ void PlaceEmpty(RegisteredFormat& registered) {
   if (block.get() != nullptr && block.Fill(&zero, 1)) block.Place(format);
 }
 
+/// Overwrites the text on the clipboard (open) when this program put it there, the previous
+/// password: emptying the clipboard frees its block as it is.
+void WipeOwnText(HWND owner, UINT format) {
+  if (owner == nullptr || GetClipboardOwner() != owner) return;
+  HANDLE data = GetClipboardData(format);
+  if (data == nullptr) return;
+  if (void* text = GlobalLock(data)) {
+    SecureZeroMemory(text, GlobalSize(data));
+    GlobalUnlock(data);
+  }
+}
+
 /// Puts the text on the clipboard (already open and emptied) as the platform's text format.
 void PlaceText(std::string_view utf8, DWORD platform_id) {
   WideText wide;
@@ -142,6 +155,7 @@ void PlaceText(std::string_view utf8, DWORD platform_id) {
 void CopyText(HWND owner, DWORD platform_id, std::string_view utf8) {
   ClipboardSession session(owner);
   if (!session.open()) return;  // another program holds it: the password stays in the field only
+  WipeOwnText(owner, platform_id == VER_PLATFORM_WIN32_WINDOWS ? CF_TEXT : CF_UNICODETEXT);
   if (!EmptyClipboard()) return;
   PlaceText(utf8, platform_id);
   // Keeps the password out of the clipboard history, cloud sync and monitoring tools.

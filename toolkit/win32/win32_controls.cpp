@@ -465,6 +465,10 @@ class Win32Edit : public Win32FocusChild<TNativeEdit> {
             WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | (edit.EchoMode() == TEchoMode::emNormal ? 0 : ES_PASSWORD), parent,
             Binding{&edit}) {}
   ~Win32Edit() override { name_.Reset(); }
+  void SetText(const std::string& utf8) override {
+    OverwriteText();
+    SetWindowTextUtf8(Hwnd(), utf8);
+  }
   void SetAccessibleName(const std::string& utf8) override {
     // An edit control has no caption: MSAA names it by the static text that comes just before
     // it among its siblings (the window created before it), which on this window is the
@@ -497,6 +501,17 @@ class Win32Edit : public Win32FocusChild<TNativeEdit> {
   void ScrollCaret() override { SendMessageW(Hwnd(), EM_SCROLLCARET, 0, 0); }
 
  private:
+  // The edit control replaces its text inside its own buffer: a shorter text leaves the end of
+  // the previous one (a password) behind its own, and a longer one may move the buffer and free
+  // the old one as it is. Spaces as many as the previous text first take its place in the same
+  // buffer, so that nothing of it is left either way.
+  void OverwriteText() {
+    const int length = GetWindowTextLengthW(Hwnd());
+    if (length <= 0) return;
+    const std::wstring spaces(static_cast<std::size_t>(length), L' ');
+    SetWindowTextW(Hwnd(), spaces.c_str());
+  }
+
   // Start and end of the selection, in characters.
   std::pair<int, int> Selection() const {
     DWORD start = 0, end = 0;
