@@ -16,6 +16,7 @@
 
 #include "gen/random.h"
 #include "tests/window/window_driver.h"
+#include "toolkit/edit.h"
 #include "toolkit/qt/qt_widgetset.h"
 
 void QtWindowTest::SetUpTestSuite() {
@@ -184,6 +185,12 @@ class QtWindowDriver : public WindowDriver {
   }
 
   bool WindowShown() override { return QtWidget(*Form1)->isVisible(); }
+
+  std::string ShownText(const TEdit& field) override {
+    auto* line = qobject_cast<QLineEdit*>(QtWidget(field));
+    EXPECT_NE(line, nullptr) << "the field has no native line edit";
+    return line != nullptr ? line->displayText().toStdString() : std::string();
+  }
 
   void PutOnClipboard(const std::string& text) override {
     if (!OnX11()) {

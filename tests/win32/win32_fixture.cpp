@@ -7,6 +7,7 @@
 #include "gen/random.h"
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
+#include "toolkit/edit.h"
 #include "toolkit/win32/win32_application.h"
 
 void Win32WindowTest::SetUpTestSuite() {
@@ -216,6 +217,18 @@ class Win32WindowDriver : public WindowDriver {
   }
 
   bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(*Form1))) != FALSE; }
+
+  std::string ShownText(const TEdit& field) override {
+    HWND hwnd = static_cast<HWND>(Win32Window(field));
+    EXPECT_NE(hwnd, nullptr) << "the field has no native control";
+    if (hwnd == nullptr) return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    // A masking edit control draws its password character once for each UTF-16 unit of its text.
+    const auto mask = static_cast<wchar_t>(SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0));
+    if (mask != 0) text.assign(text.size(), mask);
+    return wintest::Utf8(text);
+  }
 
   void PutOnClipboard(const std::string& text) override {
     ASSERT_TRUE(wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10));

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class TEdit;
+
 namespace window {
 
 /// The places the keyboard focus can be.
@@ -82,6 +84,9 @@ class WindowDriver {
   virtual bool BoxTicked() = 0;
   virtual int ChosenItem() = 0;
   virtual bool WindowShown() = 0;
+  /// What a field shows of its text, on the main window or on any other shown one: the text, or
+  /// the mask its native control draws in place of each character it hides.
+  virtual std::string ShownText(const TEdit& field) = 0;
 
   /// Text is put on the system clipboard from outside the window's code: by another program
   /// where the widget set can take it from one (xclip on X11), else by the test itself.
