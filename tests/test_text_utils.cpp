@@ -10,7 +10,6 @@ namespace {
 
 // "a", U+1F511 (a key: four bytes, two UTF-16 units), "Ж" (two bytes, one unit), "z".
 const std::string kMixed = "a\xF0\x9F\x94\x91\xD0\x96z";
-const std::u16string kMixed16 = u"a\U0001F511\u0416z";
 
 TEST(TextUtils, CountsAndCutsUtf8ByCharacters) {
   struct Row {
@@ -33,12 +32,12 @@ TEST(TextUtils, MapsCharacterPositionsToUtf16UnitsAndBack) {
   // A surrogate pair is one character.
   for (const Row& r : {Row{0, 0}, Row{1, 1}, Row{2, 3}, Row{3, 4}, Row{4, 5}}) {
     SCOPED_TRACE(r.chars);
-    EXPECT_EQ(Utf16UnitsFromChars(kMixed16, r.chars), r.units);
-    EXPECT_EQ(CharsFromUtf16Units(kMixed16, r.units), r.chars);
+    EXPECT_EQ(Utf16UnitsFromChars(kMixed, r.chars), r.units);
+    EXPECT_EQ(CharsFromUtf16Units(kMixed, r.units), r.chars);
   }
-  EXPECT_EQ(Utf16UnitsFromChars(kMixed16, 6), 7);  // past the end, one unit a character: the field clamps
-  EXPECT_EQ(CharsFromUtf16Units(kMixed16, 2), 2);  // inside the pair: the character is begun
-  EXPECT_EQ(Utf16UnitsFromChars(u"", 0), 0);
+  EXPECT_EQ(Utf16UnitsFromChars(kMixed, 6), 7);  // past the end, one unit a character: the field clamps
+  EXPECT_EQ(CharsFromUtf16Units(kMixed, 2), 2);  // inside the pair: the character is begun
+  EXPECT_EQ(Utf16UnitsFromChars("", 0), 0);
 }
 
 TEST(TextUtils, ComparesNamesIgnoringAsciiCaseOnly) {

@@ -62,6 +62,7 @@ class TApplication : public TComponent, public TApplicationLink {
  private:
   // What the forms ask of the application.
   void FormCloseRequested(TForm& form) override;
+  bool IsMainForm(const TForm& form) const override { return main_form_ == &form; }
   void FormDestroyed(const TForm& form) override;
   const TIcon* WindowIcon() const override;
 

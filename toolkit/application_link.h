@@ -16,6 +16,8 @@ class TApplicationLink {
   virtual void HandleException(TObject* Sender) = 0;
   /// A form asks to close: the main form ends the application, any other one hides.
   virtual void FormCloseRequested(TForm& form) = 0;
+  /// True for the application's main form (the first one made with CreateForm).
+  virtual bool IsMainForm(const TForm& form) const = 0;
   /// A form is being freed: the application forgets it.
   virtual void FormDestroyed(const TForm& form) = 0;
   /// The application icon, which windows without one of their own show; nullptr if none.

@@ -13,7 +13,17 @@ class TButton : public TWindowedControl {
   void KeyboardClick() override { Click(); }
 
  protected:
-  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
-    return widget_set.CreateButton(*this, RequireParent(parent));
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
+    TNativeState state;
+    FillNativeState(state);
+    TLentText lent(*this, state);
+    auto native = widget_set.CreateButton(state, RequireParent(parent), *this);
+    lent.Taken();
+    button_ = native.get();
+    return native;
   }
+  void FocusNative() override { button_->SetFocus(); }
+
+ private:
+  TNativeButton* button_ = nullptr;  // valid while HasNative()
 };

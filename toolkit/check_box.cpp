@@ -10,9 +10,15 @@ void TCheckBox::SetChecked(bool checked) {
   if (HasNative()) box_->SetChecked(checked);
 }
 
-void TCheckBox::InitializeNative() {
-  TWindowedControl::InitializeNative();
-  box_->SetChecked(checked_);
+std::unique_ptr<TNativeControl> TCheckBox::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+  TCheckBoxState state;
+  FillNativeState(state);
+  state.Checked = checked_;
+  TLentText lent(*this, state);
+  auto native = widget_set.CreateCheckBox(state, RequireParent(parent), *this);
+  lent.Taken();
+  box_ = native.get();
+  return native;
 }
 
 void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {

@@ -16,12 +16,8 @@ class TCheckBox : public TWindowedControl {
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
  protected:
-  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
-    auto native = widget_set.CreateCheckBox(*this, RequireParent(parent));
-    box_ = native.get();
-    return native;
-  }
-  void InitializeNative() override;
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  void FocusNative() override { box_->SetFocus(); }
 
  private:
   bool checked_ = false;

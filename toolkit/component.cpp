@@ -57,6 +57,11 @@ void TComponent::BadValue(std::string_view name) const {
   throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Invalid property value");
 }
 
+void TComponent::UnsupportedValue(std::string_view name, std::string_view value, std::string_view why) const {
+  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": " + std::string(value) +
+                   " is not supported: " + std::string(why));
+}
+
 void TComponent::FieldClassMismatch(std::string_view name) {
   throw EReadError("Invalid form definition: \"" + std::string(name) + "\" does not match the class of its field");
 }

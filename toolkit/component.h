@@ -69,6 +69,9 @@ class TComponent : public TObject {
  protected:
   [[noreturn]] void UnknownProperty(std::string_view name) const;
   [[noreturn]] void BadValue(std::string_view name) const;
+  /// A value the reader knows but this program cannot honour: EReadError naming the object, the
+  /// property, the value and `why`.
+  [[noreturn]] void UnsupportedValue(std::string_view name, std::string_view value, std::string_view why) const;
   static std::int64_t IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value);
   /// An integer value in [lowest, highest], else EReadError.
   static int IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest, int highest);

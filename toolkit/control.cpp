@@ -44,7 +44,13 @@ void TControl::SetBounds(const TRect& bounds) {
   bounds_ = bounds;
   placed_ = bounds;
   if (parent_ != nullptr && parent_->HasNative()) parent_->AlignControls();
-  else if (native_) native_->SetBounds(placed_);
+  else if (native_) PlaceNative(placed_);
+}
+
+void TControl::PlaceNative(const TRect& bounds) {
+  if (native_bounds_ == bounds) return;
+  native_bounds_ = bounds;
+  native_->SetBounds(bounds);
 }
 
 std::string TControl::Text() const { return native_ ? native_->GetText() : text_; }
@@ -68,7 +74,7 @@ void TControl::CreateNativeIfMissing() {
   if (parent_ != nullptr) parent_->CreateNativeIfMissing();
   if (native_) return;  // the parent made ours with its own
   native_ = CreateNative(WidgetSet(), parent_ != nullptr ? parent_->Native() : nullptr);
-  InitializeNative();
+  native_bounds_ = placed_;
   CreateChildNatives();
 }
 
@@ -77,11 +83,16 @@ TNativeControl& TControl::RequireParent(TNativeControl* parent) const {
   return *parent;
 }
 
-void TControl::InitializeNative() {
-  native_->SetText(text_);
-  WipeString(text_);  // the native control holds the text from now on
-  native_->SetBounds(placed_);
-  native_->SetVisible(visible_ && parent_ != nullptr);
+void TControl::FillNativeState(TNativeState& state) {
+  state.Bounds = placed_;
+  state.Visible = visible_ && parent_ != nullptr;
+  state.Text = std::move(text_);
+  WipeString(text_);  // what a short text leaves behind in the emptied string
+}
+
+TControl::TLentText::~TLentText() {
+  if (!taken_) control_.text_ = std::move(state_.Text);
+  WipeString(state_.Text);
 }
 
 void TControl::DestroyNative() {
@@ -125,10 +136,6 @@ void TControl::Click() {
   if (on_click_) on_click_(this);
 }
 
-void TControl::NativeClicked() {
-  DispatchToApplication([this] { Click(); });
-}
-
 TWindowedControl::TWindowedControl(TComponent* owner) : TControl(owner) {}
 
 TWindowedControl::~TWindowedControl() {
@@ -154,10 +161,9 @@ void TWindowedControl::SetProperty(std::string_view name, const TPropValue& valu
   }
 }
 
-std::unique_ptr<TNativeControl> TWindowedControl::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
-  auto native = CreateFocusable(widget_set, parent);
-  focusable_ = native.get();
-  return native;
+void TWindowedControl::FillNativeState(TNativeState& state) {
+  TControl::FillNativeState(state);
+  state.TabStop = tab_stop_;
 }
 
 void TWindowedControl::CreateChildNatives() {
@@ -174,7 +180,7 @@ void TWindowedControl::AlignControls() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     TControl* child = controls_[i];
     child->placed_ = placed[i];
-    if (child->HasNative()) child->Native()->SetBounds(placed[i]);
+    if (child->HasNative()) child->PlaceNative(placed[i]);
     child->AlignControls();
   }
 }
@@ -196,8 +202,12 @@ void TWindowedControl::NoteFocused() {
 
 void TWindowedControl::SetFocus() {
   CreateNativeIfMissing();
-  focusable_->SetFocus();
+  FocusNative();
   NoteFocused();
+}
+
+void TWindowedControl::NativeClicked() {
+  DispatchToApplication([this] { Click(); });
 }
 
 void TWindowedControl::NativeFocused(int item) {

@@ -67,20 +67,33 @@ class TControl : public TComponent {
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
 
-  // Called by the widget set.
-  /// A click with the mouse or the space bar.
-  void NativeClicked();
-
  protected:
   virtual void Click();
-  /// Asks the widget set for this class's native control inside `parent` (nullptr for a
-  /// window of its own). Each control class makes its own kind, and keeps a typed pointer to it
-  /// that is valid while the control has its native side (HasNative).
+  /// Asks the widget set for this class's native control, made from the control's whole state,
+  /// inside `parent` (nullptr for a window of its own). Each control class makes its own kind,
+  /// and keeps a typed pointer to it that is valid while the control has its native side
+  /// (HasNative).
   virtual std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) = 0;
   /// `parent`, or EOSError when the control has none (only forms stand alone).
   TNativeControl& RequireParent(TNativeControl* parent) const;
-  /// Pushes the stored state into the freshly made native control.
-  virtual void InitializeNative();
+  /// Fills what every control is made with: its place, its visibility and its text, which it
+  /// hands over (the native control holds it from then on).
+  void FillNativeState(TNativeState& state);
+  /// Lends a native state's text for the making of the native control: wiped once the control
+  /// is made, given back to the control if making it fails.
+  class TLentText {
+   public:
+    TLentText(TControl& control, TNativeState& state) : control_(control), state_(state) {}
+    TLentText(const TLentText&) = delete;
+    TLentText& operator=(const TLentText&) = delete;
+    ~TLentText();
+    void Taken() { taken_ = true; }
+
+   private:
+    TControl& control_;
+    TNativeState& state_;
+    bool taken_ = false;
+  };
   virtual void CreateChildNatives() {}
   /// Controls that size themselves to their content turn this on in their constructor.
   void SetAutoSize(bool on) { auto_size_ = on; }
@@ -97,6 +110,9 @@ class TControl : public TComponent {
   bool enabled_ = true;
   std::string text_;
   std::unique_ptr<TNativeControl> native_;
+  TRect native_bounds_;  // where the native control was placed last
+  /// Places the native control at `bounds`, unless it is there already.
+  void PlaceNative(const TRect& bounds);
   friend class TWindowedControl;
 };
 
@@ -115,7 +131,8 @@ class TKeyboardHost {
 
 /// A control with a native window of its own, which takes the keyboard focus and may hold other
 /// controls: forms, fields, buttons, check boxes and radio groups (labels are plain controls).
-class TWindowedControl : public TControl {
+/// Its native control reports to it.
+class TWindowedControl : public TControl, public TNativeEvents {
  public:
   explicit TWindowedControl(TComponent* owner);
   ~TWindowedControl() override;
@@ -152,23 +169,21 @@ class TWindowedControl : public TControl {
   virtual void KeyboardClick() {}
 
   // Called by the widget set.
-  /// The native control (for a radio group, its item `item`) took the focus.
-  void NativeFocused(int item = -1);
-  /// A key the component layer rules over; true when it was handled and must not go on.
-  bool NativeKey(TKey key, TShiftState shift, bool down);
+  void NativeClicked() override;
+  void NativeFocused(int item) override;
+  bool NativeKey(TKey key, TShiftState shift, bool down) override;
 
  protected:
-  /// Makes the native control through CreateFocusable, keeping the focus side of it.
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) final;
-  /// Asks the widget set for this class's native control, one that takes the focus.
-  virtual std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) = 0;
+  /// Adds the keyboard stop to what every control is made with.
+  void FillNativeState(TNativeState& state);
+  /// Moves the native focus to this control (the native control exists).
+  virtual void FocusNative() = 0;
   void CreateChildNatives() override;
   /// Tells the keyboard host that this control now holds the focus.
   void NoteFocused();
 
  private:
   std::vector<TControl*> controls_;
-  TNativeFocusable* focusable_ = nullptr;  // the native control, while there is one
   int tab_order_ = -1;
   bool tab_stop_ = true;
   friend class TControl;

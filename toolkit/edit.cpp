@@ -1,20 +1,23 @@
 // The single-line edit field.
 #include "toolkit/edit.h"
 
+#include <algorithm>
+
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
 
 TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
-std::unique_ptr<TNativeFocusable> TEdit::CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) {
-  auto native = widget_set.CreateEdit(*this, RequireParent(parent));
+std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+  TEditState state;
+  FillNativeState(state);
+  state.EchoMode = echo_mode_;
+  state.AccessibleName = accessible_name_;
+  TLentText lent(*this, state);
+  auto native = widget_set.CreateEdit(state, RequireParent(parent), *this);
+  lent.Taken();
   edit_ = native.get();
   return native;
-}
-
-void TEdit::InitializeNative() {
-  TWindowedControl::InitializeNative();
-  if (!accessible_name_.empty()) edit_->SetAccessibleName(accessible_name_);
 }
 
 void TEdit::SetAccessibleName(const std::string& name) {
@@ -22,12 +25,27 @@ void TEdit::SetAccessibleName(const std::string& name) {
   if (HasNative()) edit_->SetAccessibleName(name);
 }
 
-int TEdit::SelStart() const { return HasNative() ? edit_->SelStart() : 0; }
-int TEdit::SelLength() const { return HasNative() ? edit_->SelLength() : 0; }
+int TEdit::SelStart() const {
+  if (!HasNative()) return 0;
+  std::string text = Text();
+  TWipeOnExit wipe(text);
+  return CharsFromUtf16Units(text, edit_->SelStart());
+}
+
+int TEdit::SelLength() const {
+  if (!HasNative()) return 0;
+  std::string text = Text();
+  TWipeOnExit wipe(text);
+  const int start = edit_->SelStart();
+  return CharsFromUtf16Units(text, start + edit_->SelLength()) - CharsFromUtf16Units(text, start);
+}
 
 void TEdit::SetSelection(int start, int length) {
   CreateNativeIfMissing();
-  edit_->SetSelection(start, length);
+  std::string text = Text();
+  TWipeOnExit wipe(text);
+  const int from = Utf16UnitsFromChars(text, start);
+  edit_->SetSelection(from, Utf16UnitsFromChars(text, start + std::max(length, 0)) - from);
 }
 
 void TEdit::SelectAll() {
@@ -36,13 +54,12 @@ void TEdit::SelectAll() {
   WipeString(text);
   if (empty) return;
   CreateNativeIfMissing();
-  edit_->SetSelection(0, 0);
+  SetSelection(0, 0);
   edit_->ScrollCaret();
   text = Text();
   const int count = Utf8Length(text);
   WipeString(text);
-  const int start = edit_->SelStart();
-  edit_->SetSelection(start, count);
+  SetSelection(SelStart(), count);
 }
 
 void TEdit::CopyToClipboard() {
@@ -60,8 +77,9 @@ void TEdit::SetProperty(std::string_view name, const TPropValue& value) {
   if (name == "EchoMode") {
     const auto& ident = IdentOf(*this, name, value);
     if (ident == "emNormal") echo_mode_ = TEchoMode::emNormal;
-    else if (ident == "emNone") echo_mode_ = TEchoMode::emNone;
     else if (ident == "emPassword") echo_mode_ = TEchoMode::emPassword;
+    // A field that shows nothing of its text: neither widget set can draw one.
+    else if (ident == "emNone") UnsupportedValue(name, ident, "a field shows its text or masks it");
     else BadValue(name);
   } else {
     TWindowedControl::SetProperty(name, value);

@@ -4,14 +4,14 @@
 
 #include "toolkit/control.h"
 
-enum class TEchoMode { emNormal, emNone, emPassword };
-
 class TEdit : public TWindowedControl {
  public:
   explicit TEdit(TComponent* owner);
   std::string_view ClassName() const override { return "TEdit"; }
   keyboard::Role KeyRole() const override { return keyboard::Role::Edit; }
 
+  /// How the field shows its text: as it is, or one mask character per character. Fixed once the
+  /// native field exists.
   TEchoMode EchoMode() const { return echo_mode_; }
   void SetEchoMode(TEchoMode mode) { echo_mode_ = mode; }
 
@@ -20,7 +20,7 @@ class TEdit : public TWindowedControl {
   const std::string& AccessibleName() const { return accessible_name_; }
   void SetAccessibleName(const std::string& name);
 
-  /// Start and length of the selection, in characters.
+  /// Start and length of the selection, in characters (the native field counts UTF-16 units).
   int SelStart() const;
   int SelLength() const;
   void SetSelection(int start, int length);
@@ -34,8 +34,8 @@ class TEdit : public TWindowedControl {
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
  protected:
-  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override;
-  void InitializeNative() override;
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  void FocusNative() override { edit_->SetFocus(); }
 
  private:
   TEchoMode echo_mode_ = TEchoMode::emNormal;

@@ -42,18 +42,33 @@ void TForm::Show() {
   shown_ = true;
 }
 
-std::unique_ptr<TNativeFocusable> TForm::CreateFocusable(TWidgetSet& widget_set, TNativeControl*) {
-  auto native = widget_set.CreateForm(*this);
-  window_ = native.get();
-  return native;
+TWindowFrame FrameOf(TBorderStyle style, const TBorderIcons& icons) {
+  TWindowFrame frame;
+  frame.TitleBar = style != TBorderStyle::bsNone;
+  frame.Sizeable = style == TBorderStyle::bsSizeable || style == TBorderStyle::bsSizeToolWin;
+  frame.ToolWindow = style == TBorderStyle::bsToolWindow || style == TBorderStyle::bsSizeToolWin;
+  frame.DialogFrame = style == TBorderStyle::bsDialog;
+  frame.SystemMenu = frame.TitleBar && icons.SystemMenu;
+  const bool normal = style == TBorderStyle::bsSingle || style == TBorderStyle::bsSizeable;
+  frame.Minimize = frame.SystemMenu && normal && icons.Minimize;
+  frame.Maximize = frame.SystemMenu && normal && icons.Maximize && frame.Sizeable;
+  return frame;
 }
 
-void TForm::InitializeNative() {
-  TWindowedControl::InitializeNative();
-  // No icon of its own: the window takes the application's.
+std::unique_ptr<TNativeControl> TForm::CreateNative(TWidgetSet& widget_set, TNativeControl*) {
+  TFormState state;
+  FillNativeState(state);
+  state.Frame = FrameOf(border_style_, border_icons_);
   const TApplicationLink* app = ApplicationLink();
+  state.MainWindow = app != nullptr && app->IsMainForm(*this);
+  TLentText lent(*this, state);
+  auto native = widget_set.CreateForm(state, *this);
+  lent.Taken();
+  window_ = native.get();
+  // No icon of its own: the window takes the application's.
   const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
   if (icon != nullptr && !icon->Empty()) window_->SetIcon(*icon);
+  return native;
 }
 
 void TForm::Hide() {
@@ -68,6 +83,10 @@ void TForm::Close() {
 
 void TForm::NativeCloseRequested() {
   DispatchToApplication([this] { Close(); });
+}
+
+void TForm::NativeGrown() {
+  if (!FrameOf(border_style_, border_icons_).Sizeable && window_ != nullptr) window_->TakeBackNormalState();
 }
 
 std::vector<TWindowedControl*> TForm::TabStops() const {

@@ -16,8 +16,14 @@ struct TBorderIcons {
   bool Help = false;
 };
 
-/// A top-level window. Left/Top/Width/Height give its client area on the screen.
-class TForm : public TWindowedControl, public TKeyboardHost {
+/// The frame and title-bar buttons a window of `style` with `icons` has, decided once for every
+/// widget set: only a sizeable window offers to maximise, and only a normal window (single or
+/// sizeable) has the minimise and maximise buttons.
+TWindowFrame FrameOf(TBorderStyle style, const TBorderIcons& icons);
+
+/// A top-level window. Left/Top/Width/Height give its client area on the screen. A window that
+/// keeps its size takes back a maximised or full-screen state the window system gives it.
+class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormEvents {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -51,13 +57,13 @@ class TForm : public TWindowedControl, public TKeyboardHost {
   void Loaded() override;
 
   // Called by the widget set.
-  /// The user asked to close the window (title bar, system menu, keyboard).
-  void NativeCloseRequested();
+  void NativeCloseRequested() override;
+  void NativeGrown() override;
 
  protected:
   virtual void DoCreate();
-  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override;
-  void InitializeNative() override;
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  void FocusNative() override { window_->SetFocus(); }
 
  private:
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;

@@ -10,6 +10,12 @@ class TLabel : public TControl {
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
-    return widget_set.CreateLabel(*this, RequireParent(parent));
+    TNativeState state;
+    FillNativeState(state);
+    state.TabStop = false;
+    TLentText lent(*this, state);
+    auto native = widget_set.CreateLabel(state, RequireParent(parent));
+    lent.Taken();
+    return native;
   }
 };

@@ -16,10 +16,21 @@ void TRadioGroup::ChooseNextItem(int step) {
   SetFocus();
 }
 
-void TRadioGroup::InitializeNative() {
-  TWindowedControl::InitializeNative();
-  group_->SetItems(items_);
-  group_->SetItemIndex(item_index_);
+std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+  TRadioGroupState state;
+  FillNativeState(state);
+  state.Items = items_;
+  state.ItemIndex = item_index_;
+  TLentText lent(*this, state);
+  auto native = widget_set.CreateRadioGroup(state, RequireParent(parent), *this);
+  lent.Taken();
+  group_ = native.get();
+  return native;
+}
+
+void TRadioGroup::FocusNative() {
+  const int chosen = ItemIndex();
+  group_->FocusItem(chosen < 0 ? 0 : chosen);
 }
 
 void TRadioGroup::AlignControls() {

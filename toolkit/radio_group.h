@@ -35,12 +35,9 @@ class TRadioGroup : public TWindowedControl {
   void Loaded() override;
 
  protected:
-  std::unique_ptr<TNativeFocusable> CreateFocusable(TWidgetSet& widget_set, TNativeControl* parent) override {
-    auto native = widget_set.CreateRadioGroup(*this, RequireParent(parent));
-    group_ = native.get();
-    return native;
-  }
-  void InitializeNative() override;
+  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  /// The chosen item takes the focus; the first one when none is chosen.
+  void FocusNative() override;
 
  private:
   std::vector<std::string> items_;

@@ -6,7 +6,8 @@
 namespace {
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// The UTF-16 units of the character that begins with `lead`: two for one beyond the first plane.
+int UnitsOfCharacter(char lead) { return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1; }
 }  // namespace
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -45,21 +46,25 @@ std::string Utf8Copy(std::string_view text, int start, int count) {
   return std::string(text.substr(begin, end - begin));
 }
 
-int Utf16UnitsFromChars(std::u16string_view text, int chars) {
-  const int size = static_cast<int>(text.size());
+int Utf16UnitsFromChars(std::string_view text, int chars) {
   int units = 0;
   int c = 0;
-  for (; c < chars && units < size; ++c) {
-    ++units;
-    if (units < size && IsLowSurrogate(text[static_cast<std::size_t>(units)])) ++units;
+  for (std::size_t i = 0; i < text.size() && c < chars; ++i) {
+    if (IsContinuation(text[i])) continue;
+    units += UnitsOfCharacter(text[i]);
+    ++c;
   }
   return units + (chars - c);
 }
 
-int CharsFromUtf16Units(std::u16string_view text, int units) {
+int CharsFromUtf16Units(std::string_view text, int units) {
   int chars = 0;
-  for (int u = 0; u < units && u < static_cast<int>(text.size()); ++u)
-    if (!IsLowSurrogate(text[static_cast<std::size_t>(u)])) ++chars;
+  int u = 0;
+  for (std::size_t i = 0; i < text.size() && u < units; ++i) {
+    if (IsContinuation(text[i])) continue;
+    u += UnitsOfCharacter(text[i]);
+    ++chars;
+  }
   return chars;
 }
 

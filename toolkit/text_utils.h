@@ -1,5 +1,5 @@
 // Text helpers shared by the component layer and the widget sets: comparing names, counting and
-// cutting UTF-8 text by characters, mapping character positions to UTF-16 units, and wiping
+// cutting UTF-8 text by characters, mapping its character positions to UTF-16 units, and wiping
 // buffers that held a secret.
 #pragma once
 
@@ -36,11 +36,12 @@ int Utf8Length(std::string_view text);
 /// The `count` characters of UTF-8 `text` that begin at character `start` (from 0).
 std::string Utf8Copy(std::string_view text, int start, int count);
 
-/// The UTF-16 offset of character `chars` of `text` (a pair of surrogates is one character);
-/// positions past the end count one unit per character, as a native field clamps them itself.
-int Utf16UnitsFromChars(std::u16string_view text, int chars);
-/// The number of characters in the first `units` UTF-16 units of `text`.
-int CharsFromUtf16Units(std::u16string_view text, int units);
+/// The UTF-16 offset of character `chars` of UTF-8 `text` (a character beyond the first plane
+/// takes a pair of surrogates); positions past the end count one unit per character, as a native
+/// field clamps them itself.
+int Utf16UnitsFromChars(std::string_view text, int chars);
+/// The number of characters the first `units` UTF-16 units of UTF-8 `text` hold or begin.
+int CharsFromUtf16Units(std::string_view text, int units);
 
 /// Overwrites `size` bytes at `data` with zeros in a way the compiler cannot drop.
 void WipeBytes(void* data, std::size_t size) noexcept;

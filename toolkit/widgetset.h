@@ -1,10 +1,13 @@
-// The interface every native widget set implements. No native type crosses it: the component
-// layer decides layout, focus order and keys; a widget set creates native controls, measures
-// them, places them where it is told and reports what the user did. Texts are UTF-8; positions
-// and lengths in a field count characters (code points) on every widget set. Icons arrive checked:
-// bitmap images as pixels, PNG images as their bytes, which the widget set decodes with the
-// system's reader, leaving out (or, where it must have one, keeping the window's own icon
-// instead of) an image the system cannot decode.
+// The interface every native widget set implements. No native type crosses it, and no class of
+// the component layer: the layer decides layout, focus order, keys, which form is the main
+// window, which radio item takes the focus and what a window of fixed size does when the window
+// system grows it; a widget set creates each native control in one step from its whole initial
+// state, measures it, carries out what it is told and reports what the user did through the
+// events the layer hands it. Texts are UTF-8. Positions and lengths in a field count UTF-16
+// units, as both native fields keep their text; the layer converts them to characters. Icons
+// arrive checked: bitmap images as pixels, PNG images as their bytes, which the widget set
+// decodes with the system's reader, leaving out (or, where it must have one, keeping the
+// window's own icon instead of) an image the system cannot decode.
 #pragma once
 
 #include <memory>
@@ -12,20 +15,102 @@
 #include <vector>
 
 #include "toolkit/geometry.h"
+#include "toolkit/keyboard.h"
 
-class TButton;
-class TCheckBox;
-class TEdit;
-class TForm;
 class TIcon;
-class TLabel;
-class TRadioGroup;
 
+// ---------------------------------------------------------------------------------------------
+// What a native control is made with: plain values, the whole initial state of each kind.
+
+/// Every control's state. Bounds are device pixels relative to the parent's client area; for a
+/// form, the screen position and size of its client area.
+struct TNativeState {
+  TRect Bounds;
+  /// The caption of a form, button, box, label or group; the content of a field (which may be a
+  /// password: the layer wipes its copy after the call, and the widget set wipes its own).
+  std::string Text;
+  /// Shown together with its parent (a form is always made hidden and shown later).
+  bool Visible = true;
+  /// A stop of the keyboard order (the layer moves the focus; the native control only marks it).
+  bool TabStop = true;
+};
+
+/// How a field shows its text.
+enum class TEchoMode { emNormal, emPassword };
+
+struct TEditState : TNativeState {
+  /// emPassword shows one mask character per character of the text.
+  TEchoMode EchoMode = TEchoMode::emNormal;
+  /// The name assistive technology announces the field by, instead of the text next to it;
+  /// empty for none. Never shown.
+  std::string AccessibleName;
+};
+
+struct TCheckBoxState : TNativeState {
+  bool Checked = false;
+};
+
+struct TRadioGroupState : TNativeState {
+  /// One radio item per text, in one column inside the captioned frame.
+  std::vector<std::string> Items;
+  /// The chosen item, or -1 for none.
+  int ItemIndex = -1;
+};
+
+/// A top-level window's frame, decided by the layer from the form's border style and icons.
+struct TWindowFrame {
+  bool TitleBar = true;      ///< false: a bare window without frame or title
+  bool Sizeable = true;      ///< the user may resize it; otherwise it keeps its size
+  bool ToolWindow = false;   ///< a slim title bar, no task-bar button
+  bool DialogFrame = false;  ///< a dialog's raised frame
+  // The buttons of the title bar (and the entries of its system menu).
+  bool SystemMenu = true;  ///< the system menu and the close button
+  bool Minimize = true;
+  bool Maximize = true;
+};
+
+struct TFormState : TNativeState {
+  TWindowFrame Frame;
+  /// The application's main window: minimising it minimises the application, and the window
+  /// system's requests to the application (activation, closing) go to it.
+  bool MainWindow = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What the native controls report, to the layer's object that made them.
+
+/// Events of every control that takes the focus.
+class TNativeEvents {
+ public:
+  /// A push button was clicked with the mouse or the space bar.
+  virtual void NativeClicked() = 0;
+  /// The native control (for a radio group, its item `item`; else -1) took the focus.
+  virtual void NativeFocused(int item) = 0;
+  /// A key the layer rules over went down or up; true when it was handled and must not go on.
+  virtual bool NativeKey(TKey key, TShiftState shift, bool down) = 0;
+
+ protected:
+  ~TNativeEvents() = default;
+};
+
+/// Events of a top-level window.
+class TNativeFormEvents {
+ public:
+  /// The user asked to close the window (title bar, system menu, keyboard, task bar).
+  virtual void NativeCloseRequested() = 0;
+  /// The window system maximised the window or made it full screen.
+  virtual void NativeGrown() = 0;
+
+ protected:
+  ~TNativeFormEvents() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
 // One interface per kind of native control, each with only what that kind does and every
-// function pure: a widget set implements all of them or does not build.
+// function pure: a widget set implements all of them or does not build. Later changes of the
+// state go through these calls.
 
-/// What every native control does. Coordinates are device pixels relative to the parent's
-/// client area; for a form, the screen position of its client area.
+/// What every native control does.
 class TNativeControl {
  public:
   virtual ~TNativeControl() = default;
@@ -44,8 +129,7 @@ class TNativeLabel : public TNativeControl {};
 /// A native control that takes the keyboard focus.
 class TNativeFocusable : public TNativeControl {
  public:
-  /// Moves the focus here: for a form, activates its window; for a radio group, focuses its
-  /// chosen item (the first when none is chosen).
+  /// Moves the focus here: for a form, activates its window.
   virtual void SetFocus() = 0;
 };
 
@@ -53,23 +137,23 @@ class TNativeFocusable : public TNativeControl {
 class TNativeForm : public TNativeFocusable {
  public:
   virtual void SetIcon(const TIcon& icon) = 0;
+  /// Leaves the maximised or full-screen state the window system gave the window: back to its
+  /// last place and size, frame included.
+  virtual void TakeBackNormalState() = 0;
 };
 
 /// The native side of a push button.
 class TNativeButton : public TNativeFocusable {};
 
-/// The native side of a single-line field. Positions and lengths count characters (code
-/// points), never UTF-16 units.
+/// The native side of a single-line field. Positions and lengths count UTF-16 units.
 class TNativeEdit : public TNativeFocusable {
  public:
-  /// Selects `length` characters from `start`; a length of 0 puts the caret at `start`.
+  /// Selects `length` units from `start`; a length of 0 puts the caret at `start`.
   virtual void SetSelection(int start, int length) = 0;
   virtual int SelStart() const = 0;
   virtual int SelLength() const = 0;
   /// Scrolls the text so that the caret is in view.
   virtual void ScrollCaret() = 0;
-  /// The name assistive technology announces the field by: a field has no caption of its own,
-  /// and the native control would take the text next to it.
   virtual void SetAccessibleName(const std::string& utf8) = 0;
 };
 
@@ -80,19 +164,20 @@ class TNativeCheckBox : public TNativeFocusable {
   virtual void SetChecked(bool checked) = 0;
 };
 
-/// The native side of a radio group: a captioned frame and the radio items in it.
-class TNativeRadioGroup : public TNativeFocusable {
+/// The native side of a radio group: a captioned frame and the radio items in it. The group
+/// itself never holds the focus; its items do.
+class TNativeRadioGroup : public TNativeControl {
  public:
   /// The inner area below the caption and inside the frame, where the items go.
   virtual TRect ClientRect() const = 0;
-  /// Replaces the items with one per text, none chosen.
-  virtual void SetItems(const std::vector<std::string>& items) = 0;
   /// The chosen item, or -1.
   virtual int GetItemIndex() const = 0;
   /// Chooses item `index`; -1 (or an index out of range) chooses none.
   virtual void SetItemIndex(int index) = 0;
   virtual TSize ItemPreferredSize(int index) const = 0;
   virtual void SetItemBounds(int index, const TRect& bounds) = 0;
+  /// Moves the focus to item `index`.
+  virtual void FocusItem(int index) = 0;
 };
 
 /// The native widget layer of the process.
@@ -115,14 +200,19 @@ class TWidgetSet {
   /// Full path of the running program file, UTF-8.
   virtual std::string ProgramFileName() const = 0;
 
-  // One call per control class, each making the native control of `control` (hidden) inside
-  // the native control `parent` of the window that holds it. A form's window has no parent.
-  virtual std::unique_ptr<TNativeForm> CreateForm(TForm& form) = 0;
-  virtual std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) = 0;
-  virtual std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) = 0;
-  virtual std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) = 0;
-  virtual std::unique_ptr<TNativeLabel> CreateLabel(TLabel& label, TNativeControl& parent) = 0;
-  virtual std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) = 0;
+  // One call per kind of control, each making the native control from its whole state, in one
+  // step, inside the native control `parent` (a form's window has no parent). `events` receives
+  // what the user does to it and must outlive it.
+  virtual std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) = 0;
+  virtual std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
+                                                      TNativeEvents& events) = 0;
+  virtual std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) = 0;
+  virtual std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                          TNativeEvents& events) = 0;
+  virtual std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) = 0;
+  virtual std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                              TNativeEvents& events) = 0;
 
   /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
   virtual void ClipboardSetText(const std::string& utf8) = 0;

@@ -7,6 +7,6 @@
 #include "toolkit/qt/qt_widgetset.h"
 
 std::string NativeSelectedText(const TEdit& edit) {
-  auto* line = qobject_cast<QLineEdit*>(QtWidget(edit));
+  auto* line = qobject_cast<QLineEdit*>(QtWidget(edit.Native()));
   return line != nullptr ? line->selectedText().toStdString() : std::string("(no native field)");
 }

@@ -33,7 +33,7 @@ void OpenMainWindow() {
   ASSERT_NE(Form1, nullptr);
   ASSERT_EQ(Application->MainForm(), Form1);
   Form1->Show();
-  QWidget* window = QtWidget(*Form1);
+  QWidget* window = QtWidget(Form1->Native());
   ASSERT_NE(window, nullptr);
   window->activateWindow();
   // A Wayland client cannot make its window active; there it is enough that it shows.
@@ -49,8 +49,8 @@ void CloseMainWindow() {
   QCoreApplication::processEvents();
 }
 
-QWidget* QtWindowTest::Native(const TControl& control) const { return QtWidget(control); }
-QWidget* QtWindowTest::Item(int index) const { return QtRadioItem(*Form1->RadioGroup1, index); }
+QWidget* QtWindowTest::Native(const TControl& control) const { return QtWidget(control.Native()); }
+QWidget* QtWindowTest::Item(int index) const { return QtRadioItem(Form1->RadioGroup1->NativeGroup(), index); }
 QWidget* QtWindowTest::FocusWidget() const { return QApplication::focusWidget(); }
 
 void QtWindowTest::Key(int qt_key, Qt::KeyboardModifiers modifiers) {
@@ -180,14 +180,14 @@ class QtWindowDriver : public WindowDriver {
 
   int ChosenItem() override {
     for (int i = 0; i < 3; ++i)
-      if (QtRadioItem(*Form1->RadioGroup1, i)->isChecked()) return i;
+      if (QtRadioItem(Form1->RadioGroup1->NativeGroup(), i)->isChecked()) return i;
     return -1;
   }
 
-  bool WindowShown() override { return QtWidget(*Form1)->isVisible(); }
+  bool WindowShown() override { return QtWidget(Form1->Native())->isVisible(); }
 
   std::string ShownText(const TEdit& field) override {
-    auto* line = qobject_cast<QLineEdit*>(QtWidget(field));
+    auto* line = qobject_cast<QLineEdit*>(QtWidget(field.Native()));
     EXPECT_NE(line, nullptr) << "the field has no native line edit";
     return line != nullptr ? line->displayText().toStdString() : std::string();
   }
@@ -219,15 +219,15 @@ class QtWindowDriver : public WindowDriver {
   static QWidget* Widget(Stop stop) {
     switch (stop) {
       case Stop::Field:
-        return QtWidget(*Form1->Edit1);
+        return QtWidget(Form1->Edit1->Native());
       case Stop::Button:
-        return QtWidget(*Form1->Button1);
+        return QtWidget(Form1->Button1->Native());
       case Stop::Box:
-        return QtWidget(*Form1->CheckBox1);
+        return QtWidget(Form1->CheckBox1->Native());
       case Stop::Item0:
       case Stop::Item1:
       case Stop::Item2:
-        return QtRadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0));
+        return QtRadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0));
       case Stop::Elsewhere:
         break;
     }

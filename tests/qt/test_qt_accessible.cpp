@@ -23,16 +23,18 @@ struct Named {
 
 TEST_F(AccessibleTest, EveryControlHasItsNameAndRole) {
   const Named table[] = {
-      {"Edit1", [] { return QtWidget(*Form1->Edit1); }, "Пароль", QAccessible::EditableText},
-      {"Button1", [] { return QtWidget(*Form1->Button1); }, "Абракадабра, создайся пароль!", QAccessible::Button},
-      {"CheckBox1", [] { return QtWidget(*Form1->CheckBox1); }, "Скопировать в буфер обмена", QAccessible::CheckBox},
-      {"RadioGroup1", [] { return QtWidget(*Form1->RadioGroup1); }, "Сколько символов будет в пароле?",
+      {"Edit1", [] { return QtWidget(Form1->Edit1->Native()); }, "Пароль", QAccessible::EditableText},
+      {"Button1", [] { return QtWidget(Form1->Button1->Native()); }, "Абракадабра, создайся пароль!",
+       QAccessible::Button},
+      {"CheckBox1", [] { return QtWidget(Form1->CheckBox1->Native()); }, "Скопировать в буфер обмена",
+       QAccessible::CheckBox},
+      {"RadioGroup1", [] { return QtWidget(Form1->RadioGroup1->Native()); }, "Сколько символов будет в пароле?",
        QAccessible::Grouping},
-      {"item 0", [] { return static_cast<QWidget*>(QtRadioItem(*Form1->RadioGroup1, 0)); }, "от 6 до 8 символов",
-       QAccessible::RadioButton},
-      {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(*Form1->RadioGroup1, 2)); }, "от 16 до 24 символов",
-       QAccessible::RadioButton},
-      {"Form1", [] { return QtWidget(*Form1); }, "Квирлинд", QAccessible::Window},
+      {"item 0", [] { return static_cast<QWidget*>(QtRadioItem(Form1->RadioGroup1->NativeGroup(), 0)); },
+       "от 6 до 8 символов", QAccessible::RadioButton},
+      {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(Form1->RadioGroup1->NativeGroup(), 2)); },
+       "от 16 до 24 символов", QAccessible::RadioButton},
+      {"Form1", [] { return QtWidget(Form1->Native()); }, "Квирлинд", QAccessible::Window},
   };
   for (const Named& row : table) {
     SCOPED_TRACE(row.control);
@@ -65,7 +67,7 @@ TEST_F(AccessibleTest, TheFieldsNameIsNotShownOnScreen) {
   // Case matters: the button's caption holds the word in lower case.
   const QString name = QString::fromUtf8("Пароль");
   QWidget* field = Native(*Form1->Edit1);
-  for (QWidget* widget : QtWidget(*Form1)->findChildren<QWidget*>()) {
+  for (QWidget* widget : QtWidget(Form1->Native())->findChildren<QWidget*>()) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     if (accessible == nullptr) continue;
     // Only the field carries the name, and only for assistive technology. Within a longer text

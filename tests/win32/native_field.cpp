@@ -8,7 +8,7 @@
 #include "toolkit/win32/win32_text.h"
 
 std::string NativeSelectedText(const TEdit& edit) {
-  auto hwnd = static_cast<HWND>(Win32Window(edit));
+  auto hwnd = static_cast<HWND>(Win32Window(edit.Native()));
   if (hwnd == nullptr) return "(no native field)";
   DWORD start = 0, end = 0;
   SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

@@ -31,7 +31,9 @@ TEST(Win32Text, ConvertsBothWays) {
     EXPECT_EQ(wide.str(), r.utf16);
     EXPECT_EQ(win32::Widen(r.utf8), r.utf16);
     EXPECT_EQ(win32::Narrow(r.utf16.c_str(), static_cast<int>(r.utf16.size())), r.utf8);
-    EXPECT_EQ(CharsFromUtf16Units(wide.units(), static_cast<int>(wide.size())), Utf8Length(r.utf8));
+    // The layer's count of the field's units agrees with the text the field is given.
+    EXPECT_EQ(Utf16UnitsFromChars(r.utf8, Utf8Length(r.utf8)), static_cast<int>(wide.size()));
+    EXPECT_EQ(CharsFromUtf16Units(r.utf8, static_cast<int>(wide.size())), Utf8Length(r.utf8));
   }
 }
 

@@ -24,7 +24,7 @@ void OpenMainWindow() {
   ASSERT_NE(Form1, nullptr);
   ASSERT_EQ(Application->MainForm(), Form1);
   Form1->Show();
-  HWND window = static_cast<HWND>(Win32Window(*Form1));
+  HWND window = static_cast<HWND>(Win32Window(Form1->Native()));
   ASSERT_NE(window, nullptr);
   SetForegroundWindow(window);
   ASSERT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == window && GetFocus() != nullptr; }, 10));
@@ -39,8 +39,10 @@ void CloseMainWindow() {
   SettleMessages();
 }
 
-HWND Win32WindowTest::Native(const TControl& control) { return static_cast<HWND>(Win32Window(control)); }
-HWND Win32WindowTest::Item(int index) { return static_cast<HWND>(Win32RadioItem(*Form1->RadioGroup1, index)); }
+HWND Win32WindowTest::Native(const TControl& control) { return static_cast<HWND>(Win32Window(control.Native())); }
+HWND Win32WindowTest::Item(int index) {
+  return static_cast<HWND>(Win32RadioItem(Form1->RadioGroup1->NativeGroup(), index));
+}
 HWND Win32WindowTest::AppWindow() { return static_cast<HWND>(Win32ApplicationWindow()); }
 
 void SettleMessages() {
@@ -216,10 +218,10 @@ class Win32WindowDriver : public WindowDriver {
     return -1;
   }
 
-  bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(*Form1))) != FALSE; }
+  bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(Form1->Native()))) != FALSE; }
 
   std::string ShownText(const TEdit& field) override {
-    HWND hwnd = static_cast<HWND>(Win32Window(field));
+    HWND hwnd = static_cast<HWND>(Win32Window(field.Native()));
     EXPECT_NE(hwnd, nullptr) << "the field has no native control";
     if (hwnd == nullptr) return {};
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -255,16 +257,16 @@ class Win32WindowDriver : public WindowDriver {
   static HWND Control(Stop stop) {
     switch (stop) {
       case Stop::Field:
-        return static_cast<HWND>(Win32Window(*Form1->Edit1));
+        return static_cast<HWND>(Win32Window(Form1->Edit1->Native()));
       case Stop::Button:
-        return static_cast<HWND>(Win32Window(*Form1->Button1));
+        return static_cast<HWND>(Win32Window(Form1->Button1->Native()));
       case Stop::Box:
-        return static_cast<HWND>(Win32Window(*Form1->CheckBox1));
+        return static_cast<HWND>(Win32Window(Form1->CheckBox1->Native()));
       case Stop::Item0:
       case Stop::Item1:
       case Stop::Item2:
         return static_cast<HWND>(
-            Win32RadioItem(*Form1->RadioGroup1, static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
+            Win32RadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
       case Stop::Elsewhere:
         break;
     }

@@ -168,19 +168,27 @@ class QtWidgetSet : public TWidgetSet {
     return error ? std::string("kvirlind") : path.string();
   }
 
-  std::unique_ptr<TNativeForm> CreateForm(TForm& form) override { return MakeQtForm(form); }
-  std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) override {
-    return MakeQtButton(button, parent);
+  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
+    return MakeQtForm(state, events);
   }
-  std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) override {
-    return MakeQtEdit(edit, parent);
+  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
+                                              TNativeEvents& events) override {
+    return MakeQtButton(state, parent, events);
   }
-  std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) override {
-    return MakeQtCheckBox(box, parent);
+  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
+                                          TNativeEvents& events) override {
+    return MakeQtEdit(state, parent, events);
   }
-  std::unique_ptr<TNativeLabel> CreateLabel(TLabel&, TNativeControl& parent) override { return MakeQtLabel(parent); }
-  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) override {
-    return MakeQtRadioGroup(group, parent);
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) override {
+    return MakeQtCheckBox(state, parent, events);
+  }
+  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
+    return MakeQtLabel(state, parent);
+  }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                      TNativeEvents& events) override {
+    return MakeQtRadioGroup(state, parent, events);
   }
 
   void ClipboardSetText(const std::string& utf8) override { clipboard_.SetText(utf8); }

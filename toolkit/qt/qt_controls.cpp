@@ -1,11 +1,8 @@
-// The Qt controls: native Qt widgets placed by the component layer, which also rules the
-// keyboard.
+// The Qt controls: native Qt widgets, each made from its whole state before it is shown, placed by
+// the component layer, which also rules the keyboard.
 #include "toolkit/qt/qt_controls.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,18 +15,11 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/button.h"
-#include "toolkit/check_box.h"
-#include "toolkit/edit.h"
-#include "toolkit/form.h"
-#include "toolkit/label.h"
-#include "toolkit/radio_group.h"
-#include "toolkit/text_utils.h"
-#include "toolkit/qt/qt_icons.h"
+#include "toolkit/qt/qt_native.h"
 #include "toolkit/qt/qt_text.h"
-#include "toolkit/qt/qt_title_bar.h"
 #include "toolkit/qt/qt_widgetset.h"
 
+namespace qtset {
 namespace {
 
 std::optional<TKey> KeyOf(int qt_key) {
@@ -55,9 +45,7 @@ std::optional<TKey> KeyOf(int qt_key) {
   }
 }
 
-// The reason the focus moves for, while the layer handles a key: Qt shows a widget's focus
-// indicator only when the focus arrived by the keyboard (Tab or Backtab); set by the layer's
-// own calls, it would stay hidden.
+// The reason the focus moves for, while the layer handles a key (FocusReason).
 Qt::FocusReason g_focus_reason = Qt::OtherFocusReason;
 
 class KeyFocusReason {
@@ -89,7 +77,7 @@ Qt::FocusReason FocusReasonOf(TKey key, const TShiftState& shift) {
 // Hands the keys the component layer rules over to it, and reports focus.
 class ControlEvents : public QObject {
  public:
-  ControlEvents(TWindowedControl& control, int item) : control_(control), item_(item) {}
+  ControlEvents(TNativeEvents& events, int item) : events_(events), item_(item) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -106,7 +94,7 @@ class ControlEvents : public QObject {
         // A held key repeats as press/release pairs; only the real release counts.
         if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
         const KeyFocusReason reason(FocusReasonOf(*key, shift));
-        return control_.NativeKey(*key, shift, event->type() == QEvent::KeyPress);
+        return events_.NativeKey(*key, shift, event->type() == QEvent::KeyPress);
       }
       case QEvent::ShortcutOverride: {
         // Claim our keys before any shortcut sees them.
@@ -115,7 +103,7 @@ class ControlEvents : public QObject {
         break;
       }
       case QEvent::FocusIn:
-        control_.NativeFocused(item_);
+        events_.NativeFocused(item_);
         break;
       default:
         break;
@@ -124,39 +112,23 @@ class ControlEvents : public QObject {
   }
 
  private:
-  TWindowedControl& control_;
+  TNativeEvents& events_;
   int item_;
 };
 
-// What every native control of this widget set is: the owner of one Qt widget.
-class QtWidgetOwner {
- public:
-  explicit QtWidgetOwner(QWidget* widget) : widget_(widget) {}
-  QtWidgetOwner(const QtWidgetOwner&) = delete;
-  QtWidgetOwner& operator=(const QtWidgetOwner&) = delete;
-  virtual ~QtWidgetOwner() { delete widget_; }
+}  // namespace
 
-  QWidget* Widget() const { return widget_; }
-  /// The widget the control's children go in.
-  QWidget* ClientWidget() const { return client_ != nullptr ? client_ : widget_; }
+Qt::FocusReason FocusReason() { return g_focus_reason; }
 
-  void Watch(TWindowedControl& control, QWidget* widget, int item = -1) {
-    filters_.push_back(std::make_unique<ControlEvents>(control, item));
-    widget->installEventFilter(filters_.back().get());
-  }
+QtWidgetOwner::QtWidgetOwner(QWidget* widget) : widget_(widget) {}
+QtWidgetOwner::~QtWidgetOwner() { delete widget_; }
 
- protected:
-  QWidget* widget_;
-  QWidget* client_ = nullptr;  // a widget inside widget_ for the children, where they need one
-
- private:
-  std::vector<std::unique_ptr<ControlEvents>> filters_;
-};
-
-TSize SizeHintOf(const QWidget& widget) {
-  const QSize hint = widget.sizeHint();
-  return {hint.width(), hint.height()};
+void QtWidgetOwner::Watch(TNativeEvents& events, QWidget* widget, int item) {
+  filters_.push_back(std::make_unique<ControlEvents>(events, item));
+  widget->installEventFilter(filters_.back().get());
 }
+
+namespace {
 
 // The widget of the native control `parent` that its children go in.
 QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<QtWidgetOwner&>(parent).ClientWidget(); }
@@ -172,6 +144,15 @@ class QtControl : public Kind, public QtWidgetOwner {
   void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
   TSize PreferredSize() const override { return SizeHintOf(*widget_); }
+
+ protected:
+  /// Gives the widget what every control is made with; the last step of each constructor,
+  /// after what its kind adds.
+  void Take(const TNativeState& state) {
+    this->SetText(state.Text);
+    SetBounds(state.Bounds);
+    if (state.Visible) widget_->show();
+  }
 };
 
 // A control that takes the focus, as the keyboard would give it.
@@ -179,88 +160,17 @@ template <class Kind>
 class QtFocusable : public QtControl<Kind> {
  public:
   using QtControl<Kind>::QtControl;
-  void SetFocus() override { this->widget_->setFocus(g_focus_reason); }
-};
-
-// The main window: a plain top-level widget whose close request goes to the layer. A window of
-// fixed size takes back a maximise or full-screen state that the window manager gave it (some
-// offer full screen to every window whatever its size hints, and strip its frame), so that it
-// keeps its frame, place and size.
-class FormWidget : public QWidget {
- public:
-  FormWidget(TForm& form, bool fixed) : form_(form), fixed_(fixed) {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    // The window itself stays; closing the main form ends the loop, and shutdown frees it.
-    event->ignore();
-    form_.NativeCloseRequested();
-  }
-  void changeEvent(QEvent* event) override {
-    static constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (fixed_ && event->type() == QEvent::WindowStateChange && (windowState() & kGrown) != 0) {
-      // After the change has been taken in: the request to undo it goes to the window manager.
-      QMetaObject::invokeMethod(
-          this, [this] { setWindowState(windowState() & ~kGrown); }, Qt::QueuedConnection);
-    }
-    QWidget::changeEvent(event);
-  }
-
- private:
-  TForm& form_;
-  bool fixed_;
-};
-
-class QtForm : public TNativeForm, public QtWidgetOwner {
- public:
-  explicit QtForm(TForm& form) : QtWidgetOwner(new FormWidget(form, form.BorderStyle() != TBorderStyle::bsSizeable)) {
-    const TBorderIcons icons = form.BorderIcons();
-    sizeable_ = form.BorderStyle() == TBorderStyle::bsSizeable;
-    if (!sizeable_ && DrawsOwnTitleBar()) {
-      // The client area lies within a frame of our own, whose title bar offers no maximise.
-      title_bar_ = DrawOwnFrame(widget_, icons.Minimize, icons.SystemMenu);
-      client_ = new QWidget(widget_);
-      return;
-    }
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (icons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (icons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
-    if (icons.Maximize && sizeable_) flags |= Qt::WindowMaximizeButtonHint;
-    widget_->setWindowFlags(flags);
-  }
-  void SetBounds(const TRect& r) override {
-    // The client area goes exactly where the definition puts it; the frame lies outside.
-    const QMargins frame = title_bar_ != nullptr ? title_bar_->FrameMargins() : QMargins();
-    const QSize outer(r.Width + frame.left() + frame.right(), r.Height + frame.top() + frame.bottom());
-    widget_->setGeometry(r.Left, r.Top, outer.width(), outer.height());
-    if (!sizeable_) widget_->setFixedSize(outer);
-    if (title_bar_ != nullptr) {
-      title_bar_->Place();
-      client_->setGeometry(frame.left(), frame.top(), r.Width, r.Height);
-    }
-  }
-  void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  TSize PreferredSize() const override { return SizeHintOf(*widget_); }
-  void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
-  std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
-  void SetFocus() override {
-    widget_->activateWindow();
-    widget_->raise();
-  }
-  void SetIcon(const TIcon& icon) override { widget_->setWindowIcon(QIconOf(icon)); }
-
- private:
-  bool sizeable_ = false;
-  TitleBar* title_bar_ = nullptr;  // only where the window draws its own
+  void SetFocus() override { this->widget_->setFocus(FocusReason()); }
 };
 
 class QtButton : public QtFocusable<TNativeButton> {
  public:
-  explicit QtButton(TButton& button, QWidget* parent) : QtFocusable(new QPushButton(parent)) {
+  QtButton(const TNativeState& state, QWidget* parent, TNativeEvents& events) : QtFocusable(new QPushButton(parent)) {
     auto* push = static_cast<QPushButton*>(widget_);
     push->setAutoDefault(false);
-    QObject::connect(push, &QPushButton::clicked, [&button] { button.NativeClicked(); });
-    Watch(button, push);
+    QObject::connect(push, &QPushButton::clicked, [&events] { events.NativeClicked(); });
+    Watch(events, push);
+    Take(state);
   }
   void SetText(const std::string& text) override { static_cast<QPushButton*>(widget_)->setText(ToQString(text)); }
   std::string GetText() const override { return ToStdString(static_cast<QPushButton*>(widget_)->text()); }
@@ -322,7 +232,12 @@ class FieldWidget : public QLineEdit {
 
 class QtEdit : public QtFocusable<TNativeEdit> {
  public:
-  explicit QtEdit(TEdit& edit, QWidget* parent) : QtFocusable(new FieldWidget(parent)) { Watch(edit, widget_); }
+  QtEdit(const TEditState& state, QWidget* parent, TNativeEvents& events) : QtFocusable(new FieldWidget(parent)) {
+    Watch(events, widget_);
+    if (state.EchoMode == TEchoMode::emPassword) Line()->setEchoMode(QLineEdit::Password);
+    if (!state.AccessibleName.empty()) SetAccessibleName(state.AccessibleName);
+    Take(state);
+  }
   ~QtEdit() override {
     delete widget_;  // the field lets go of the text first
     widget_ = nullptr;
@@ -338,28 +253,19 @@ class QtEdit : public QtFocusable<TNativeEdit> {
     WipeAndRelease(previous);
   }
   std::string GetText() const override { return ToStdString(Line()->text()); }
-  // QLineEdit counts UTF-16 units; the layer counts characters.
+  // QLineEdit counts UTF-16 units, as the contract does.
   void SetSelection(int start, int length) override {
-    const QString text = Line()->text();
-    const int from = Utf16UnitsFromChars(Utf16Of(text), start);
     if (length <= 0) {
       Line()->deselect();
-      Line()->setCursorPosition(from);
+      Line()->setCursorPosition(start);
     } else {
-      Line()->setSelection(from, Utf16UnitsFromChars(Utf16Of(text), start + length) - from);
+      Line()->setSelection(start, length);
     }
   }
   int SelStart() const override {
-    const int units = Line()->hasSelectedText() ? Line()->selectionStart() : Line()->cursorPosition();
-    return CharsFromUtf16Units(Utf16Of(Line()->text()), units);
+    return Line()->hasSelectedText() ? Line()->selectionStart() : Line()->cursorPosition();
   }
-  int SelLength() const override {
-    if (!Line()->hasSelectedText()) return 0;
-    const QString text = Line()->text();
-    const int start = Line()->selectionStart();
-    return CharsFromUtf16Units(Utf16Of(text), start + Line()->selectionLength()) -
-           CharsFromUtf16Units(Utf16Of(text), start);
-  }
+  int SelLength() const override { return Line()->hasSelectedText() ? Line()->selectionLength() : 0; }
   // A line edit brings its caret into view whenever it paints.
   void ScrollCaret() override { Line()->update(); }
   void SetAccessibleName(const std::string& name) override { widget_->setAccessibleName(ToQString(name)); }
@@ -370,7 +276,11 @@ class QtEdit : public QtFocusable<TNativeEdit> {
 
 class QtCheckBox : public QtFocusable<TNativeCheckBox> {
  public:
-  explicit QtCheckBox(TCheckBox& box, QWidget* parent) : QtFocusable(new QCheckBox(parent)) { Watch(box, widget_); }
+  QtCheckBox(const TCheckBoxState& state, QWidget* parent, TNativeEvents& events) : QtFocusable(new QCheckBox(parent)) {
+    Watch(events, widget_);
+    Box()->setChecked(state.Checked);
+    Take(state);
+  }
   QCheckBox* Box() const { return static_cast<QCheckBox*>(widget_); }
   void SetText(const std::string& text) override { Box()->setText(ToQString(text)); }
   std::string GetText() const override { return ToStdString(Box()->text()); }
@@ -380,11 +290,12 @@ class QtCheckBox : public QtFocusable<TNativeCheckBox> {
 
 class QtLabel : public QtControl<TNativeLabel> {
  public:
-  explicit QtLabel(QWidget* parent) : QtControl<TNativeLabel>(new QLabel(parent)) {
+  QtLabel(const TNativeState& state, QWidget* parent) : QtControl<TNativeLabel>(new QLabel(parent)) {
     auto* label = static_cast<QLabel*>(widget_);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAutoFillBackground(false);  // no colour of its own: the window shows through
+    Take(state);
   }
   void SetText(const std::string& text) override { static_cast<QLabel*>(widget_)->setText(ToQString(text)); }
   std::string GetText() const override { return ToStdString(static_cast<QLabel*>(widget_)->text()); }
@@ -392,8 +303,16 @@ class QtLabel : public QtControl<TNativeLabel> {
 
 class QtRadioGroup : public QtControl<TNativeRadioGroup> {
  public:
-  explicit QtRadioGroup(TRadioGroup& group, QWidget* parent)
-      : QtControl<TNativeRadioGroup>(new QGroupBox(parent)), group_(group) {}
+  QtRadioGroup(const TRadioGroupState& state, QWidget* parent, TNativeEvents& events)
+      : QtControl<TNativeRadioGroup>(new QGroupBox(parent)) {
+    for (const auto& text : state.Items) {
+      auto* item = new QRadioButton(ToQString(text), Box());
+      Watch(events, item, static_cast<int>(items_.size()));
+      items_.push_back(item);
+    }
+    if (QRadioButton* chosen = Item(state.ItemIndex)) chosen->setChecked(true);
+    Take(state);
+  }
   QGroupBox* Box() const { return static_cast<QGroupBox*>(widget_); }
   QRadioButton* Item(int index) const {
     return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : nullptr;
@@ -405,16 +324,6 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
     Box()->ensurePolished();
     const QRect inner = Box()->contentsRect();
     return {inner.x(), inner.y(), inner.width(), inner.height()};
-  }
-  void SetItems(const std::vector<std::string>& items) override {
-    for (auto* item : items_) delete item;
-    items_.clear();
-    for (const auto& text : items) {
-      auto* item = new QRadioButton(ToQString(text), Box());
-      Watch(group_, item, static_cast<int>(items_.size()));
-      item->show();
-      items_.push_back(item);
-    }
   }
   int GetItemIndex() const override {
     for (std::size_t i = 0; i < items_.size(); ++i)
@@ -438,50 +347,43 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
   void SetItemBounds(int index, const TRect& r) override {
     if (QRadioButton* item = Item(index)) item->setGeometry(r.Left, r.Top, r.Width, r.Height);
   }
-  void SetFocus() override {
-    const int chosen = GetItemIndex();
-    if (QRadioButton* item = Item(chosen < 0 ? 0 : chosen)) item->setFocus(g_focus_reason);
+  void FocusItem(int index) override {
+    if (QRadioButton* item = Item(index)) item->setFocus(FocusReason());
   }
 
  private:
-  TRadioGroup& group_;
   std::vector<QRadioButton*> items_;
 };
 
 }  // namespace
+}  // namespace qtset
 
-// The main window presents itself to assistive technology as a window (a frame), not as a plain
-// area within one.
-QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
-  auto* form = dynamic_cast<FormWidget*>(object);
-  return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {
+  return std::make_unique<qtset::QtButton>(state, qtset::ClientWidgetOf(parent), events);
 }
-
-std::unique_ptr<TNativeForm> MakeQtForm(TForm& form) { return std::make_unique<QtForm>(form); }
-std::unique_ptr<TNativeButton> MakeQtButton(TButton& button, TNativeControl& parent) {
-  return std::make_unique<QtButton>(button, ClientWidgetOf(parent));
+std::unique_ptr<TNativeEdit> MakeQtEdit(const TEditState& state, TNativeControl& parent, TNativeEvents& events) {
+  return std::make_unique<qtset::QtEdit>(state, qtset::ClientWidgetOf(parent), events);
 }
-std::unique_ptr<TNativeEdit> MakeQtEdit(TEdit& edit, TNativeControl& parent) {
-  return std::make_unique<QtEdit>(edit, ClientWidgetOf(parent));
+std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                TNativeEvents& events) {
+  return std::make_unique<qtset::QtCheckBox>(state, qtset::ClientWidgetOf(parent), events);
 }
-std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(TCheckBox& box, TNativeControl& parent) {
-  return std::make_unique<QtCheckBox>(box, ClientWidgetOf(parent));
+std::unique_ptr<TNativeLabel> MakeQtLabel(const TNativeState& state, TNativeControl& parent) {
+  return std::make_unique<qtset::QtLabel>(state, qtset::ClientWidgetOf(parent));
 }
-std::unique_ptr<TNativeLabel> MakeQtLabel(TNativeControl& parent) {
-  return std::make_unique<QtLabel>(ClientWidgetOf(parent));
-}
-std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeControl& parent) {
-  return std::make_unique<QtRadioGroup>(group, ClientWidgetOf(parent));
+std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                    TNativeEvents& events) {
+  return std::make_unique<qtset::QtRadioGroup>(state, qtset::ClientWidgetOf(parent), events);
 }
 
-QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<QtWidgetOwner&>(native).Widget(); }
+QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<qtset::QtWidgetOwner&>(native).Widget(); }
 
-QWidget* QtWidget(const TControl& control) {
-  auto* native = dynamic_cast<QtWidgetOwner*>(control.Native());
-  return native != nullptr ? native->Widget() : nullptr;
+QWidget* QtWidget(const TNativeControl* native) {
+  auto* owner = dynamic_cast<const qtset::QtWidgetOwner*>(native);
+  return owner != nullptr ? owner->Widget() : nullptr;
 }
 
-QRadioButton* QtRadioItem(const TRadioGroup& group, int index) {
-  auto* native = dynamic_cast<QtRadioGroup*>(group.NativeGroup());
+QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
+  auto* native = dynamic_cast<const qtset::QtRadioGroup*>(group);
   return native != nullptr ? native->Item(index) : nullptr;
 }

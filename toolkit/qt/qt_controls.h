@@ -1,5 +1,6 @@
-// The Qt controls: one native widget per control class of the component layer. The layer's
-// keys and focus changes reach it through an event filter on each widget.
+// The Qt form and controls: one native widget per kind of the contract, each made from its whole
+// state before it is shown (qt_form.cpp, qt_controls.cpp). The layer's keys and focus changes
+// reach it through an event filter on each widget.
 #pragma once
 
 #include <memory>
@@ -11,12 +12,14 @@ class QObject;
 class QString;
 class QWidget;
 
-std::unique_ptr<TNativeForm> MakeQtForm(TForm& form);
-std::unique_ptr<TNativeButton> MakeQtButton(TButton& button, TNativeControl& parent);
-std::unique_ptr<TNativeEdit> MakeQtEdit(TEdit& edit, TNativeControl& parent);
-std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(TCheckBox& box, TNativeControl& parent);
-std::unique_ptr<TNativeLabel> MakeQtLabel(TNativeControl& parent);
-std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(TRadioGroup& group, TNativeControl& parent);
+std::unique_ptr<TNativeForm> MakeQtForm(const TFormState& state, TNativeFormEvents& events);
+std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events);
+std::unique_ptr<TNativeEdit> MakeQtEdit(const TEditState& state, TNativeControl& parent, TNativeEvents& events);
+std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                TNativeEvents& events);
+std::unique_ptr<TNativeLabel> MakeQtLabel(const TNativeState& state, TNativeControl& parent);
+std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                    TNativeEvents& events);
 
 /// The widget of a native control of this widget set (a form's: its window).
 QWidget* WidgetOf(TNativeControl& native);

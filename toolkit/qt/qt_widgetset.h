@@ -1,13 +1,13 @@
-// The Qt 6 widget set's view of the component layer's controls, for tests that drive the
-// native widgets directly.
+// The Qt 6 widget set's native widgets, for tests that drive them directly.
 #pragma once
 
 class QWidget;
 class QRadioButton;
-class TControl;
-class TRadioGroup;
+class TNativeControl;
+class TNativeRadioGroup;
 
-/// The native widget of a control whose handle exists, or nullptr.
-QWidget* QtWidget(const TControl& control);
-/// The native radio button of item `index` of a radio group, or nullptr.
-QRadioButton* QtRadioItem(const TRadioGroup& group, int index);
+/// The widget of a native control (a control's Native()), or nullptr for none.
+QWidget* QtWidget(const TNativeControl* native);
+/// The radio button of item `index` of a native radio group (TRadioGroup::NativeGroup()), or
+/// nullptr.
+QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index);

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "toolkit/exceptions.h"
-#include "toolkit/radio_group.h"
 #include "toolkit/widgetset.h"
 #include "toolkit/win32/win32_clipboard.h"
 #include "toolkit/win32/win32_controls.h"
@@ -166,21 +165,27 @@ class Win32WidgetSet : public TWidgetSet {
     }
   }
 
-  std::unique_ptr<TNativeForm> CreateForm(TForm& form) override { return MakeForm(form); }
-  std::unique_ptr<TNativeButton> CreateButton(TButton& button, TNativeControl& parent) override {
-    return MakeButton(button, WindowOf(parent));
+  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
+    return MakeForm(state, events);
   }
-  std::unique_ptr<TNativeEdit> CreateEdit(TEdit& edit, TNativeControl& parent) override {
-    return MakeEdit(edit, WindowOf(parent));
+  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
+                                              TNativeEvents& events) override {
+    return MakeButton(state, WindowOf(parent), events);
   }
-  std::unique_ptr<TNativeCheckBox> CreateCheckBox(TCheckBox& box, TNativeControl& parent) override {
-    return MakeCheckBox(box, WindowOf(parent));
+  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
+                                          TNativeEvents& events) override {
+    return MakeEdit(state, WindowOf(parent), events);
   }
-  std::unique_ptr<TNativeLabel> CreateLabel(TLabel&, TNativeControl& parent) override {
-    return MakeLabel(WindowOf(parent));
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) override {
+    return MakeCheckBox(state, WindowOf(parent), events);
   }
-  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(TRadioGroup& group, TNativeControl& parent) override {
-    return MakeRadioGroup(group, WindowOf(parent));
+  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
+    return MakeLabel(state, WindowOf(parent));
+  }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                      TNativeEvents& events) override {
+    return MakeRadioGroup(state, WindowOf(parent), events);
   }
 
   void ClipboardSetText(const std::string& utf8) override {
@@ -198,12 +203,10 @@ std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<win32::W
 
 void* Win32ApplicationWindow() { return win32::Process().app_window; }
 
-void* Win32Window(const TControl& control) {
-  return control.Native() != nullptr ? win32::WindowOf(*control.Native()) : nullptr;
-}
+void* Win32Window(const TNativeControl* native) { return native != nullptr ? win32::WindowOf(*native) : nullptr; }
 
-void* Win32RadioItem(const TRadioGroup& group, int index) {
-  return group.NativeGroup() != nullptr ? win32::RadioItemWindow(*group.NativeGroup(), index) : nullptr;
+void* Win32RadioItem(const TNativeRadioGroup* group, int index) {
+  return group != nullptr ? win32::RadioItemWindow(*group, index) : nullptr;
 }
 
 void Win32SetPlatformIdForTesting(unsigned long id) {

@@ -1,4 +1,5 @@
-// The Win32 controls: one native control per control class of the component layer.
+// The Win32 form and controls: one native control per kind of the contract, each made in one
+// step from its whole state (win32_form.cpp, win32_controls.cpp).
 #pragma once
 
 #include <windows.h>
@@ -24,12 +25,12 @@ inline constexpr wchar_t kFormClass[] = L"KvirlindForm";
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The native controls, each inside the window `parent` of the form that holds it.
-std::unique_ptr<TNativeForm> MakeForm(TForm& form);
-std::unique_ptr<TNativeButton> MakeButton(TButton& button, HWND parent);
-std::unique_ptr<TNativeEdit> MakeEdit(TEdit& edit, HWND parent);
-std::unique_ptr<TNativeCheckBox> MakeCheckBox(TCheckBox& box, HWND parent);
-std::unique_ptr<TNativeLabel> MakeLabel(HWND parent);
-std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(TRadioGroup& group, HWND parent);
+std::unique_ptr<TNativeForm> MakeForm(const TFormState& state, TNativeFormEvents& events);
+std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, HWND parent, TNativeEvents& events);
+std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, HWND parent, TNativeEvents& events);
+std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events);
+std::unique_ptr<TNativeLabel> MakeLabel(const TNativeState& state, HWND parent);
+std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state, HWND parent, TNativeEvents& events);
 
 /// The window of a native control this widget set made, or nullptr for any other.
 HWND WindowOf(const TNativeControl& native);

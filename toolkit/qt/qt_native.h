@@ -1,0 +1,49 @@
+// What the Qt form and controls share: every native control owns one Qt widget, whose keys and
+// focus go to the component layer through an event filter, and the reason the focus moves for.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/geometry.h"
+#include "toolkit/widgetset.h"
+
+class QObject;
+
+namespace qtset {
+
+/// The reason the focus moves for now: Qt shows a widget's focus indicator only when the focus
+/// arrived by the keyboard, so while the layer handles Tab or an arrow this is that key's reason.
+Qt::FocusReason FocusReason();
+
+/// What every native control of this widget set is: the owner of one Qt widget.
+class QtWidgetOwner {
+ public:
+  explicit QtWidgetOwner(QWidget* widget);
+  QtWidgetOwner(const QtWidgetOwner&) = delete;
+  QtWidgetOwner& operator=(const QtWidgetOwner&) = delete;
+  virtual ~QtWidgetOwner();
+
+  QWidget* Widget() const { return widget_; }
+  /// The widget the control's children go in.
+  QWidget* ClientWidget() const { return client_ != nullptr ? client_ : widget_; }
+
+  /// Hands `widget`'s keys and focus to `events` (`item`: the radio item it is, else -1).
+  void Watch(TNativeEvents& events, QWidget* widget, int item = -1);
+
+ protected:
+  QWidget* widget_;
+  QWidget* client_ = nullptr;  // a widget inside widget_ for the children, where they need one
+
+ private:
+  std::vector<std::unique_ptr<QObject>> filters_;
+};
+
+inline TSize SizeHintOf(const QWidget& widget) {
+  const QSize hint = widget.sizeHint();
+  return {hint.width(), hint.height()};
+}
+
+}  // namespace qtset
