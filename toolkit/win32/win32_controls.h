@@ -10,15 +10,6 @@
 
 namespace win32 {
 
-/// What every native control this widget set makes is beside its kind: a window.
-class ControlWindow {
- public:
-  virtual HWND Hwnd() const = 0;
-
- protected:
-  ~ControlWindow() = default;
-};
-
 /// The window class of forms, registered by the application object before any form is made.
 inline constexpr wchar_t kFormClass[] = L"KvirlindForm";
 /// The window procedure of that class.

@@ -14,7 +14,6 @@
 
 #include "toolkit/geometry.h"
 #include "toolkit/widgetset.h"
-#include "toolkit/win32/win32_controls.h"
 #include "toolkit/win32/win32_text.h"
 
 namespace win32 {
@@ -86,6 +85,15 @@ class NativeWindow {
  private:
   HWND hwnd_ = nullptr;
   std::unique_ptr<Binding> binding_;
+};
+
+/// What every native control this widget set makes is beside its kind: a window.
+class ControlWindow {
+ public:
+  virtual HWND Hwnd() const = 0;
+
+ protected:
+  ~ControlWindow() = default;
 };
 
 // The text every kind of native control keeps as its window's text. Each class implements the
