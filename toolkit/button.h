@@ -15,12 +15,7 @@ class TButton : public TWindowedControl {
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
     TNativeState state;
-    FillNativeState(state);
-    TLentText lent(*this, state);
-    auto native = widget_set.CreateButton(state, RequireParent(parent), *this);
-    lent.Taken();
-    button_ = native.get();
-    return native;
+    return MakeNative(state, button_, [&] { return widget_set.CreateButton(state, RequireParent(parent), *this); });
   }
   void FocusNative() override { button_->SetFocus(); }
 

@@ -12,13 +12,8 @@ void TCheckBox::SetChecked(bool checked) {
 
 std::unique_ptr<TNativeControl> TCheckBox::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TCheckBoxState state;
-  FillNativeState(state);
   state.Checked = checked_;
-  TLentText lent(*this, state);
-  auto native = widget_set.CreateCheckBox(state, RequireParent(parent), *this);
-  lent.Taken();
-  box_ = native.get();
-  return native;
+  return MakeNative(state, box_, [&] { return widget_set.CreateCheckBox(state, RequireParent(parent), *this); });
 }
 
 void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {

@@ -86,6 +86,7 @@ TNativeControl& TControl::RequireParent(TNativeControl* parent) const {
 void TControl::FillNativeState(TNativeState& state) {
   state.Bounds = placed_;
   state.Visible = visible_ && parent_ != nullptr;
+  state.TabStop = false;  // a control without a window of its own is no stop
   state.Text = std::move(text_);
   WipeString(text_);  // what a short text leaves behind in the emptied string
 }

@@ -78,22 +78,20 @@ class TControl : public TComponent {
   TNativeControl& RequireParent(TNativeControl* parent) const;
   /// Fills what every control is made with: its place, its visibility and its text, which it
   /// hands over (the native control holds it from then on).
-  void FillNativeState(TNativeState& state);
-  /// Lends a native state's text for the making of the native control: wiped once the control
-  /// is made, given back to the control if making it fails.
-  class TLentText {
-   public:
-    TLentText(TControl& control, TNativeState& state) : control_(control), state_(state) {}
-    TLentText(const TLentText&) = delete;
-    TLentText& operator=(const TLentText&) = delete;
-    ~TLentText();
-    void Taken() { taken_ = true; }
-
-   private:
-    TControl& control_;
-    TNativeState& state_;
-    bool taken_ = false;
-  };
+  virtual void FillNativeState(TNativeState& state);
+  /// Makes the native control with `create()` from `state` (what the control's kind adds, filled
+  /// in by the caller), after filling in what every control is made with, and keeps a typed
+  /// pointer to it in `typed`. The text is lent for the call: wiped once the native control has
+  /// it, given back to the control when making it fails.
+  template <class Native, class State, class Create>
+  std::unique_ptr<TNativeControl> MakeNative(State& state, Native*& typed, Create create) {
+    FillNativeState(state);
+    TLentText lent(*this, state);
+    auto native = create();
+    lent.Taken();
+    typed = native.get();
+    return native;
+  }
   virtual void CreateChildNatives() {}
   /// Controls that size themselves to their content turn this on in their constructor.
   void SetAutoSize(bool on) { auto_size_ = on; }
@@ -110,7 +108,20 @@ class TControl : public TComponent {
   bool enabled_ = true;
   std::string text_;
   std::unique_ptr<TNativeControl> native_;
-  TRect native_bounds_;  // where the native control was placed last
+  TRect native_bounds_;
+  class TLentText {
+   public:
+    TLentText(TControl& control, TNativeState& state) : control_(control), state_(state) {}
+    TLentText(const TLentText&) = delete;
+    TLentText& operator=(const TLentText&) = delete;
+    ~TLentText();
+    void Taken() { taken_ = true; }
+
+   private:
+    TControl& control_;
+    TNativeState& state_;
+    bool taken_ = false;
+  };  // where the native control was placed last
   /// Places the native control at `bounds`, unless it is there already.
   void PlaceNative(const TRect& bounds);
   friend class TWindowedControl;
@@ -175,7 +186,7 @@ class TWindowedControl : public TControl, public TNativeEvents {
 
  protected:
   /// Adds the keyboard stop to what every control is made with.
-  void FillNativeState(TNativeState& state);
+  void FillNativeState(TNativeState& state) override;
   /// Moves the native focus to this control (the native control exists).
   virtual void FocusNative() = 0;
   void CreateChildNatives() override;

@@ -10,14 +10,9 @@ TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
 std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TEditState state;
-  FillNativeState(state);
   state.EchoMode = echo_mode_;
   state.AccessibleName = accessible_name_;
-  TLentText lent(*this, state);
-  auto native = widget_set.CreateEdit(state, RequireParent(parent), *this);
-  lent.Taken();
-  edit_ = native.get();
-  return native;
+  return MakeNative(state, edit_, [&] { return widget_set.CreateEdit(state, RequireParent(parent), *this); });
 }
 
 void TEdit::SetAccessibleName(const std::string& name) {

@@ -57,14 +57,10 @@ TWindowFrame FrameOf(TBorderStyle style, const TBorderIcons& icons) {
 
 std::unique_ptr<TNativeControl> TForm::CreateNative(TWidgetSet& widget_set, TNativeControl*) {
   TFormState state;
-  FillNativeState(state);
   state.Frame = FrameOf(border_style_, border_icons_);
   const TApplicationLink* app = ApplicationLink();
   state.MainWindow = app != nullptr && app->IsMainForm(*this);
-  TLentText lent(*this, state);
-  auto native = widget_set.CreateForm(state, *this);
-  lent.Taken();
-  window_ = native.get();
+  auto native = MakeNative(state, window_, [&] { return widget_set.CreateForm(state, *this); });
   // No icon of its own: the window takes the application's.
   const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
   if (icon != nullptr && !icon->Empty()) window_->SetIcon(*icon);

@@ -11,11 +11,7 @@ class TLabel : public TControl {
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
     TNativeState state;
-    FillNativeState(state);
-    state.TabStop = false;
-    TLentText lent(*this, state);
-    auto native = widget_set.CreateLabel(state, RequireParent(parent));
-    lent.Taken();
-    return native;
+    TNativeLabel* label = nullptr;
+    return MakeNative(state, label, [&] { return widget_set.CreateLabel(state, RequireParent(parent)); });
   }
 };

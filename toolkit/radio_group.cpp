@@ -18,14 +18,9 @@ void TRadioGroup::ChooseNextItem(int step) {
 
 std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TRadioGroupState state;
-  FillNativeState(state);
   state.Items = items_;
   state.ItemIndex = item_index_;
-  TLentText lent(*this, state);
-  auto native = widget_set.CreateRadioGroup(state, RequireParent(parent), *this);
-  lent.Taken();
-  group_ = native.get();
-  return native;
+  return MakeNative(state, group_, [&] { return widget_set.CreateRadioGroup(state, RequireParent(parent), *this); });
 }
 
 void TRadioGroup::FocusNative() {
