@@ -1,8 +1,10 @@
-// Docking of the main window's children and the rows of the radio group, without a window.
+// Docking of the main window's children, the rows of the radio group and the frame of a window,
+// without a window.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "toolkit/form.h"
 #include "toolkit/layout.h"
 
 using layout::Align;
@@ -175,4 +177,34 @@ TEST(Layout, HugeSizesAndSpacingsCannotOverflow) {
   }
   EXPECT_EQ(placed[0].Height, big);  // the bottom-docked control takes all the height there is
   EXPECT_EQ(placed[2].Height, 0);    // and leaves none to fill
+}
+
+// The frame each border style gives a window, decided once for every widget set: a window that
+// keeps its size offers no maximise (and takes back a maximised or full-screen state), a dialog
+// or tool window has no minimise, and without a title bar there are no buttons at all.
+TEST(WindowFrame, FollowsTheBorderStyleAndIcons) {
+  struct Row {
+    TBorderStyle style;
+    bool title_bar, sizeable, tool, dialog, system_menu, minimize, maximize;
+  };
+  const TBorderIcons all{true, true, true, false};
+  for (const Row& r : {Row{TBorderStyle::bsSingle, true, false, false, false, true, true, false},
+                       Row{TBorderStyle::bsSizeable, true, true, false, false, true, true, true},
+                       Row{TBorderStyle::bsDialog, true, false, false, true, true, false, false},
+                       Row{TBorderStyle::bsToolWindow, true, false, true, false, true, false, false},
+                       Row{TBorderStyle::bsSizeToolWin, true, true, true, false, true, false, false},
+                       Row{TBorderStyle::bsNone, false, false, false, false, false, false, false}}) {
+    SCOPED_TRACE(static_cast<int>(r.style));
+    const TWindowFrame frame = FrameOf(r.style, all);
+    EXPECT_EQ(frame.TitleBar, r.title_bar);
+    EXPECT_EQ(frame.Sizeable, r.sizeable);
+    EXPECT_EQ(frame.ToolWindow, r.tool);
+    EXPECT_EQ(frame.DialogFrame, r.dialog);
+    EXPECT_EQ(frame.SystemMenu, r.system_menu);
+    EXPECT_EQ(frame.Minimize, r.minimize);
+    EXPECT_EQ(frame.Maximize, r.maximize);
+  }
+  // Without the system menu, no buttons either.
+  const TWindowFrame bare = FrameOf(TBorderStyle::bsSingle, {false, true, true, false});
+  EXPECT_FALSE(bare.SystemMenu || bare.Minimize || bare.Maximize);
 }
