@@ -1,5 +1,22 @@
-// The Qt 6 widget set: the application and its message loop (QApplication::exec), the error
-// box, and the native controls (qt_controls.cpp) the component layer places.
+// The Qt 6 widget set: the contract of toolkit/widgetset.h over Qt Widgets, on X11 and Wayland.
+//
+// What it implements, how, and which tests keep it true:
+// - Application: QApplication and its loop (QApplication::exec); X11 first, Wayland when no X
+//   server answers; a start-up failure said in one line (keys_and_displays, program_under_xvfb).
+// - Forms (qt_form.cpp): a plain top-level widget set up with its title, place, fixed size and
+//   the frame the layer decided before it is shown; a maximised or full-screen state is reported
+//   and taken back when the layer says so (window_manager); on Wayland, where Qt draws no frame a
+//   fixed window can use, a frame of our own (qt_title_bar.cpp, test_qt_wayland_frame).
+// - Controls (qt_controls.cpp): QPushButton, QLineEdit, QCheckBox, QLabel, QGroupBox with
+//   QRadioButtons, each made from its whole state before it is shown; an event filter hands keys
+//   and focus to the layer first (the shared window suite, test_qt_window). The field masks its
+//   text for the password echo mode (FieldEcho in the shared suite), keeps its selection like a
+//   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets).
+// - Error box: QMessageBox, a child of the window the layer names, on Wayland too
+//   (test_qt_errors, test_qt_wayland_frame).
+// - Clipboard (qt_clipboard.cpp): the text with the password manager hint (test_qt_clipboard_x11).
+// - Icons (qt_icons.cpp): every image of the application icon read by Qt's image reader
+//   (test_qt_icons).
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,26 @@
-// The Win32 widget set's application side: the hidden application window that carries the
-// task-bar button, the window classes and the message font, a plain GetMessage loop with no
-// dialog manager, and the error box.
+// The Win32 widget set: the contract of toolkit/widgetset.h over USER32, from Windows 95 on.
+//
+// What it implements, how, and which tests keep it true:
+// - Application: a hidden, zero-sized application window that carries the task-bar button and
+//   owns every form; minimising the main window minimises it (test_win32_window_state). A plain
+//   GetMessage loop without a dialog manager: the layer rules the keys (test_win32_window, the
+//   shared window suite).
+// - Forms (win32_form.cpp): a window class of our own, made by one CreateWindowEx at its place
+//   with its title and the frame the layer decided; the focus goes back to the control that had it
+//   on activation; a maximised or full-screen state is reported, and taken back when the layer
+//   says so (window_manager_x11).
+// - Controls (win32_controls.cpp): BUTTON, EDIT, STATIC and group boxes, each made by one
+//   CreateWindowEx with its text, place and visibility in the message font, under one subclass
+//   procedure (win32_window.cpp) that hands keys and focus to the layer first. The field masks
+//   its text for the password echo mode (FieldEcho in the shared suite), is named for assistive
+//   technology by a static of no size (test_win32_accessible) and overwrites its previous text in
+//   place (test_win32_secrets).
+// - Error box: MessageBox owned by the window the layer names (test_win32_program).
+// - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95) with the formats that
+//   keep it out of history and cloud sync; our previous text wiped before it is replaced
+//   (test_win32_clipboard, test_win32_secrets).
+// - Icons (win32_icons.cpp): the program file's icon group, and the application icon decoded by
+//   the system (test_win32_resources).
 #include "toolkit/win32/win32_application.h"
 
 #include <windows.h>
