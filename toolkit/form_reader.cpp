@@ -199,7 +199,7 @@ constexpr TPropertyRule kPropertyRules[] = {
     {"ClientHeight", Take::Applied, ""},
     {"Position", Take::Applied, ""},
     {"LCLVersion", Take::Applied, ""},
-    // The edit field.
+    // The edit field (EchoMode emNormal or emPassword: emNone, a field that shows nothing, is refused).
     {"EchoMode", Take::Applied, ""},
     {"ReadOnly", Take::DefaultOnly, "False"},
     {"MaxLength", Take::DefaultOnly, "0"},
