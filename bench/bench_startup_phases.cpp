@@ -2,9 +2,11 @@
 // the icon entry, readying the widget set (which decodes the icon and sets it), building the
 // main window from its definition (reading it, creating the controls, laying them out) and
 // showing it; besides, the icon's decoding alone, repeated. Prints one line of shares of the
-// whole in percent, and the whole in microseconds for the ratio against the start-up measured
-// from outside:
+// whole in percent, the whole in microseconds for the ratio against the start-up measured from
+// outside, and building and showing the window in microseconds, for the ratios against the direct
+// window's (reference_*_phases):
 //   total_us <n> register <%> initialize <%> icon_decode <%> create_form <%> show <%>
+//   create_form_us <n> show_us <n>
 // Run by bench/run.sh: bench_startup_phases
 #include <chrono>
 #include <cstdio>
@@ -37,9 +39,11 @@ int main() try {
   for (int i = 0; i < kDecodes; ++i) TIcon().LoadFromResourceList("MAINICON");
   const double decode = Micro(t4, Clock::now()) / kDecodes;
   const double total = Micro(t0, t4);
-  std::printf("total_us %.0f register %.1f initialize %.1f icon_decode %.1f create_form %.1f show %.1f\n", total,
-              100 * Micro(t0, t1) / total, 100 * Micro(t1, t2) / total, 100 * decode / total,
-              100 * Micro(t2, t3) / total, 100 * Micro(t3, t4) / total);
+  std::printf(
+      "total_us %.0f register %.1f initialize %.1f icon_decode %.1f create_form %.1f show %.1f create_form_us %.0f "
+      "show_us %.0f\n",
+      total, 100 * Micro(t0, t1) / total, 100 * Micro(t1, t2) / total, 100 * decode / total,
+      100 * Micro(t2, t3) / total, 100 * Micro(t3, t4) / total, Micro(t2, t3), Micro(t3, t4));
   delete Form1;
   Form1 = nullptr;
   return 0;

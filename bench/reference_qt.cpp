@@ -2,7 +2,11 @@
 // same five controls with their texts at their designed places and the icon set as the program
 // sets it: every image of the icon file read once, made into an icon for the application and
 // one for the window, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
-// size and title, the floor.
+// size and title, the floor. Built with REFERENCE_PHASES it times, in the process, building the
+// window (the window, its icon and its controls with their texts and places) and showing it, as
+// bench_startup_phases times the program's, prints
+//   build_us <n> show_us <n>
+// and exits without running the event loop.
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -15,6 +19,11 @@
 #include <string_view>
 
 #include "app/main_icon.h"
+
+#ifdef REFERENCE_PHASES
+#include <chrono>
+#include <cstdio>
+#endif
 
 #ifndef REFERENCE_EMPTY
 #include <QCheckBox>
@@ -50,6 +59,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QList<QImage> icon_images = EmbeddedIconImages();
   QApplication::setWindowIcon(IconOf(icon_images));
+#ifdef REFERENCE_PHASES
+  using Clock = std::chrono::steady_clock;
+  const auto building = Clock::now();
+#endif
   QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint);
   window.setWindowTitle(QString::fromUtf8("Квирлинд"));
@@ -72,6 +85,18 @@ int main(int argc, char** argv) {
   field->setFocus();  // the first focus, as in the program
   (new QLabel(QString::fromUtf8(KVIRLIND_MAKER_URL), &window))->setGeometry(0, 203, 359, 18);
 #endif
+#ifdef REFERENCE_PHASES
+  const auto showing = Clock::now();
+#endif
   window.show();
+#ifdef REFERENCE_PHASES
+  const auto shown = Clock::now();
+  const auto micro = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  std::printf("build_us %.0f show_us %.0f\n", micro(building, showing), micro(showing, shown));
+  return 0;
+#else
   return QApplication::exec();
+#endif
 }

@@ -3,9 +3,18 @@
 // font, owned by a zero-sized application window that carries the task-bar button (as in the
 // program), the icon group of the program file as class, large and small icon of both windows,
 // nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same size and
-// title with the same owner and icons, the floor.
+// title with the same owner and icons, the floor. Built with REFERENCE_PHASES it times, in the
+// process, building the main window (the window, its icons and its controls with their texts and
+// places) and showing it, as bench_startup_phases times the program's, prints
+//   build_us <n> show_us <n>
+// and exits without a message loop.
 #include <windows.h>
 #include <commctrl.h>
+
+#ifdef REFERENCE_PHASES
+#include <chrono>
+#include <cstdio>
+#endif
 
 namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -72,13 +81,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
       0, L"ReferenceOwner", L"kvirlind", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
   SetIcons(owner, instance);
+#ifndef REFERENCE_EMPTY
+  // The message font is the widget set's, ready before the window is built, as in the program.
+  HFONT font = MessageFont();
+#endif
+#ifdef REFERENCE_PHASES
+  using Clock = std::chrono::steady_clock;
+  const auto building = Clock::now();
+#endif
   RECT outer{361, 236, 361 + 359, 236 + 221};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   HWND window = CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top,
                                 outer.right - outer.left, outer.bottom - outer.top, owner, nullptr, instance, nullptr);
   SetIcons(window, instance);
 #ifndef REFERENCE_EMPTY
-  HFONT font = MessageFont();
   HWND group = CreateWindowExW(0, L"BUTTON", L"Сколько символов будет в пароле?", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
                                0, 0, 359, 132, window, nullptr, instance, nullptr);
   SendMessageW(group, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -95,12 +111,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                      178, 359, 25);
   Child(window, font, 0, L"STATIC", L"" KVIRLIND_MAKER_URL_W, SS_LEFT, 0, 203, 359, 18);
 #endif
+#ifdef REFERENCE_PHASES
+  const auto showing = Clock::now();
+#endif
   ShowWindow(owner, SW_SHOWNOACTIVATE);
   ShowWindow(window, show);
 #ifndef REFERENCE_EMPTY
   SetFocus(field);
 #endif
   UpdateWindow(window);
+#ifdef REFERENCE_PHASES
+  const auto shown = Clock::now();
+  const auto micro = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  std::printf("build_us %.0f show_us %.0f\n", micro(building, showing), micro(showing, shown));
+  std::fflush(stdout);
+  DestroyWindow(window);
+  DestroyWindow(owner);
+  return 0;
+#else
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (IsDialogMessageW(window, &message)) continue;
@@ -108,4 +138,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
+#endif
 }

@@ -4,15 +4,16 @@
 # and idling of the program against the same window written directly with the widget set and an
 # empty window of the same size (Qt on a private Xvfb display; Win32 on it twice: the x86_64
 # builds under wine64 and the shipped i686 program against i686 references in the 32-bit runtime
-# of tools/win32-run.sh), one click against the same click written directly, the generator
-# against the random bytes it reads, and the 32-bit program file's size.
+# of tools/win32-run.sh), where the start-up goes in the process and its building and showing of
+# the window against the direct window's, one click against the same click written directly, the
+# generator against the random bytes it reads, and the 32-bit program file's size.
 # Prints one markdown table and writes it, with the machine, the date and the command, to
 # docs/PERFORMANCE.md.
 #
-#   bash bench/run.sh [start-ups per program and widget set, default 15]
+#   bash bench/run.sh [rounds: start-ups and in-process runs per program and widget set, default 15]
 #
 # Needs what `bash tools/setup.sh --test` installs and the 32-bit runtime (tools/win32-runtime.sh).
-# Takes about ten minutes on two cores.
+# Takes over ten minutes on two cores with the default rounds (a 3-round run took 6 minutes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
@@ -28,12 +29,12 @@ echo "Building (linux, win64 and win32 presets)..." >&2
 for preset in linux win64 win32; do
   cmake --preset "$preset" >/dev/null
 done
-cmake --build --preset linux --target kvirlind reference_qt_window reference_qt_empty window_probe \
-  bench_generate bench_click bench_startup_phases >/dev/null
+cmake --build --preset linux --target kvirlind reference_qt_window reference_qt_empty reference_qt_phases \
+  window_probe bench_generate bench_click bench_startup_phases >/dev/null
 cmake --build --preset win64 --target kvirlind reference_win32_window reference_win32_empty \
-  bench_generate bench_click bench_startup_phases >/dev/null
+  reference_win32_phases bench_generate bench_click bench_startup_phases >/dev/null
 cmake --build --preset win32 --target kvirlind reference_win32_window reference_win32_empty \
-  bench_click bench_startup_phases >/dev/null
+  reference_win32_phases bench_click bench_startup_phases >/dev/null
 
 work=$(mktemp -d)
 . "$root/tests/tools/xvfb.sh"
@@ -140,19 +141,60 @@ for set in qt win64 i686; do
     "$(awk -v k="$switches_kvirlind" -v d="$switches_direct" -v kt="$ticks_kvirlind" -v dt="$ticks_direct" 'BEGIN {print (kt <= dt + 1 && k <= d * 1.1 + 2) ? "yes" : "**no**"}')"
 done
 
-echo "Phases of the start-up..." >&2
-# The median run of five by its whole, so that one slow start does not decide the shares.
-phases() { for _ in 1 2 3 4 5; do "$@" | tr -d '\r'; done | sort -n -k2 | sed -n 3p; }
-phases_qt=$(QT_QPA_PLATFORM=xcb phases build/linux/bench/bench_startup_phases)
-phases_win64=$(phases $wine build/win64/bench/bench_startup_phases.exe)
-phases_i686=$(phases in32 "$wine32" build/win32/bench/bench_startup_phases.exe)
+# In the process: the program's start-up step by step (bench_startup_phases) and the direct
+# window timing its own building and showing (reference_*_phases), alternated round by round.
+command[qt,kvirlind-phases]="build/linux/bench/bench_startup_phases"
+command[qt,direct-phases]="build/linux/bench/reference_qt_phases"
+command[win64,kvirlind-phases]="$wine build/win64/bench/bench_startup_phases.exe"
+command[win64,direct-phases]="$wine build/win64/bench/reference_win32_phases.exe"
+command[i686,kvirlind-phases]="$wine32 build/win32/bench/bench_startup_phases.exe"
+command[i686,direct-phases]="$wine32 build/win32/bench/reference_win32_phases.exe"
+
+# in_process <set> <program>: the line of one run of the program's in-process timing.
+in_process() {
+  local runner=()
+  [ "$1" != i686 ] || runner=(in32)
+  # shellcheck disable=SC2086  # the command is the loader and the program
+  QT_QPA_PLATFORM=xcb "${runner[@]}" ${command[$1,$2-phases]} | tr -d '\r'
+}
+
+# ms <microseconds>: in milliseconds to a tenth.
+ms() { awk -v u="$1" 'BEGIN {printf "%.1f", u / 1000}'; }
+
 for set in qt win64 i686; do
-  lines=phases_$set
-  line=${!lines}
+  echo "Phases of the start-up in the process, $set: $runs runs of the program and the direct window, alternated..." >&2
+  for program in kvirlind direct; do in_process "$set" "$program" >/dev/null; done  # warm the caches
+  for _ in $(seq "$runs"); do
+    line=$(in_process "$set" kvirlind)
+    echo "$line" >>"$work/$set-phases"
+    field create_form_us <<<"$line" >>"$work/$set-kvirlind-build"
+    field show_us <<<"$line" >>"$work/$set-kvirlind-show"
+    line=$(in_process "$set" direct)
+    field build_us <<<"$line" >>"$work/$set-direct-build"
+    field show_us <<<"$line" >>"$work/$set-direct-show"
+  done
+  # The shares of the median run by its whole, so that one slow start does not decide them.
+  line=$(sort -n -k2 "$work/$set-phases" | sed -n "$(((runs + 1) / 2))p")
   starts=start_kvirlind_$set
-  row "Where the start-up in the process goes, ${label[$set]} (median of 5)" \
+  row "Where the start-up in the process goes, ${label[$set]} (median of $runs)" \
     "in the process / the start-up measured from outside: $(ratio "$(field total_us <<<"$line")" "${!starts}"); shares of it: registering the icon entry $(field register <<<"$line") %, readying the widget set $(field initialize <<<"$line") % (of which decoding the icon $(field icon_decode <<<"$line") %), building the window from its definition $(field create_form <<<"$line") %, showing it $(field show <<<"$line") %" \
     "shares" "" ""
+  # Building and showing against the direct window's: the ratio of each round, its median and
+  # quartiles.
+  for phase in build show; do
+    read -r r r_low r_high < <(paste "$work/$set-kvirlind-$phase" "$work/$set-direct-$phase" |
+      awk '{printf "%.3f\n", $1 / $2}' | quartiles)
+    read -r kvirlind_median _ < <(quartiles <"$work/$set-kvirlind-$phase")
+    read -r direct_median _ < <(quartiles <"$work/$set-direct-$phase")
+    if [ $phase = build ]; then
+      what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places"
+    else
+      what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update"
+    fi
+    row "$what (median of $runs rounds)" \
+      "Kvirlind / direct window, median of the rounds' ratios: **$(ratio "$r" 1)** (quartiles $(ratio "$r_low" 1) to $(ratio "$r_high" 1)); ratio of the medians $(ratio "$kvirlind_median" "$direct_median")" \
+      "medians $(ms "$kvirlind_median") / $(ms "$direct_median") ms" "" ""
+  done
 done
 
 echo "Clicks and the generator..." >&2
