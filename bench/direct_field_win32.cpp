@@ -1,7 +1,10 @@
 // The direct click on Win32: the main window's EDIT child, and the clipboard opened for the
 // window that owns the main window, as the program opens it. The clipboard gets the text as
 // CF_UNICODETEXT and the three formats that keep it out of history, sync and monitoring (the
-// empty one as one zero byte, as Wine takes it); the formats are registered once.
+// empty one as one zero byte, as Wine takes it); the formats are registered once. Like the
+// program, and as any program that must not leave a password behind, it overwrites the previous
+// password in the field's own buffer before the next one goes in, and the text it put on the
+// clipboard before the clipboard is emptied.
 #include <windows.h>
 
 #include <string>
@@ -45,13 +48,25 @@ bool DirectFieldFind() {
   return field != nullptr;
 }
 
-void DirectFieldSetText(const std::string& utf8) { SetWindowTextW(field, Wide(utf8).c_str()); }
+void DirectFieldSetText(const std::string& utf8) {
+  const int length = GetWindowTextLengthW(field);
+  if (length > 0) SetWindowTextW(field, std::wstring(static_cast<std::size_t>(length), L' ').c_str());
+  SetWindowTextW(field, Wide(utf8).c_str());
+}
 
 void DirectFieldSelectAll() { SendMessageW(field, EM_SETSEL, 0, -1); }
 
 void DirectCopy(const std::string& utf8) {
   const std::wstring wide = Wide(utf8);
   if (!OpenClipboard(owner)) return;
+  if (GetClipboardOwner() == owner) {
+    if (HANDLE previous = GetClipboardData(CF_UNICODETEXT)) {
+      if (void* text = GlobalLock(previous)) {
+        SecureZeroMemory(text, GlobalSize(previous));
+        GlobalUnlock(previous);
+      }
+    }
+  }
   EmptyClipboard();
   Place(CF_UNICODETEXT, wide.c_str(), 2 * (wide.size() + 1));
   const char zero = 0;
