@@ -17,6 +17,7 @@ class TCheckBox : public TWindowedControl {
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::CheckBox, Text()).Height; }
   void FocusNative() override { box_->SetFocus(); }
 
  private:

@@ -65,7 +65,7 @@ void TControl::SetText(const std::string& text) {
 
 TSize TControl::LayoutSize() const {
   TSize size{bounds_.Width, bounds_.Height};
-  if (auto_size_ && native_) size.Height = native_->PreferredSize().Height;
+  if (auto_size_) size.Height = native_ ? native_->PreferredSize().Height : PlannedHeight();
   return size;
 }
 
@@ -168,8 +168,15 @@ void TWindowedControl::FillNativeState(TNativeState& state) {
 }
 
 void TWindowedControl::CreateChildNatives() {
+  // A control made with its parent's children is laid out with them, by the parent.
+  const bool laid_out_by_parent = Parent() != nullptr && Parent()->making_children_;
+  // Laid out first with the sizes the children will have, so that each is made at its place;
+  // laid out again once they exist, which moves only a control whose size came out otherwise.
+  if (!laid_out_by_parent) AlignControls();
+  making_children_ = true;
   for (TControl* child : controls_) child->CreateNativeIfMissing();
-  AlignControls();
+  making_children_ = false;
+  if (!laid_out_by_parent) AlignControls();
 }
 
 void TWindowedControl::AlignControls() {

@@ -95,6 +95,8 @@ class TControl : public TComponent {
   virtual void CreateChildNatives() {}
   /// Controls that size themselves to their content turn this on in their constructor.
   void SetAutoSize(bool on) { auto_size_ = on; }
+  /// The height a control that sizes itself will have, before its native control is made.
+  virtual int PlannedHeight() const { return bounds_.Height; }
 
   TNotifyEvent on_click_;
 
@@ -106,7 +108,7 @@ class TControl : public TComponent {
   bool auto_size_ = false;
   bool visible_ = true;
   bool enabled_ = true;
-  std::string text_;
+  std::string text_;  // the text while there is no native control
   std::unique_ptr<TNativeControl> native_;
   TRect native_bounds_;
   class TLentText {
@@ -197,5 +199,6 @@ class TWindowedControl : public TControl, public TNativeEvents {
   std::vector<TControl*> controls_;
   int tab_order_ = -1;
   bool tab_stop_ = true;
+  bool making_children_ = false;  // while the children's native controls are made
   friend class TControl;
 };

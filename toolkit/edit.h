@@ -35,6 +35,8 @@ class TEdit : public TWindowedControl {
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  // A field's height does not depend on its text (which may be a password: it is not measured).
+  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Edit, "").Height; }
   void FocusNative() override { edit_->SetFocus(); }
 
  private:

@@ -9,6 +9,7 @@ class TLabel : public TControl {
   std::string_view ClassName() const override { return "TLabel"; }
 
  protected:
+  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Label, Text()).Height; }
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
     TNativeState state;
     TNativeLabel* label = nullptr;

@@ -180,6 +180,9 @@ class TNativeRadioGroup : public TNativeControl {
   virtual void FocusItem(int index) = 0;
 };
 
+/// The kinds of control that size themselves to their content.
+enum class TSizedKind { Label, Edit, CheckBox };
+
 /// The native widget layer of the process.
 class TWidgetSet {
  public:
@@ -213,6 +216,11 @@ class TWidgetSet {
   virtual std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) = 0;
   virtual std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
                                                               TNativeEvents& events) = 0;
+
+  /// The size a control of `kind` showing `text` needs, as its PreferredSize will give it once
+  /// made: the layer lays a window out before it makes the controls, so that each is made at its
+  /// place.
+  virtual TSize MeasureControl(TSizedKind kind, const std::string& text) = 0;
 
   /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
   virtual void ClipboardSetText(const std::string& utf8) = 0;

@@ -208,6 +208,8 @@ class QtWidgetSet : public TWidgetSet {
     return MakeQtRadioGroup(state, parent, events);
   }
 
+  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return MeasureQtControl(kind, text); }
+
   void ClipboardSetText(const std::string& utf8) override { clipboard_.SetText(utf8); }
 
  private:

@@ -358,6 +358,24 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
 }  // namespace
 }  // namespace qtset
 
+TSize MeasureQtControl(TSizedKind kind, const std::string& text) {
+  // A widget of the kind, made for the measure and never shown: its size hint is the one the
+  // control's own widget gives.
+  switch (kind) {
+    case TSizedKind::Label: {
+      QLabel label;
+      label.setTextFormat(Qt::PlainText);
+      label.setText(ToQString(text));
+      return qtset::SizeHintOf(label);
+    }
+    case TSizedKind::Edit:
+      return qtset::SizeHintOf(QLineEdit());
+    case TSizedKind::CheckBox:
+      return qtset::SizeHintOf(QCheckBox(ToQString(text)));
+  }
+  return {};
+}
+
 std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {
   return std::make_unique<qtset::QtButton>(state, qtset::ClientWidgetOf(parent), events);
 }

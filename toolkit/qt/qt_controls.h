@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "toolkit/widgetset.h"
 
@@ -20,6 +21,9 @@ std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(const TCheckBoxState& state, TNa
 std::unique_ptr<TNativeLabel> MakeQtLabel(const TNativeState& state, TNativeControl& parent);
 std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
                                                     TNativeEvents& events);
+
+/// The size a control of `kind` showing `text` needs, as its PreferredSize gives it once made.
+TSize MeasureQtControl(TSizedKind kind, const std::string& text);
 
 /// The widget of a native control of this widget set (a form's: its window).
 QWidget* WidgetOf(TNativeControl& native);

@@ -124,6 +124,8 @@ class Win32WidgetSet : public TWidgetSet {
     if (process.app_window != nullptr) DestroyWindow(process.app_window);
     process.app_window = nullptr;
     app_icons_.reset();
+    if (process.measure_dc != nullptr) DeleteDC(process.measure_dc);  // the font goes out of it with it
+    process.measure_dc = nullptr;
     if (process.font != nullptr) DeleteObject(process.font);
     process.font = nullptr;
   }
@@ -207,6 +209,8 @@ class Win32WidgetSet : public TWidgetSet {
                                                       TNativeEvents& events) override {
     return MakeRadioGroup(state, WindowOf(parent), events);
   }
+
+  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
 
   void ClipboardSetText(const std::string& utf8) override {
     CopyText(Process().app_window, Process().platform_id, utf8);

@@ -44,6 +44,21 @@ class Win32FocusChild : public Win32Child<Kind> {
 
 DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTOP : 0; }
 
+// The sizes of the kinds that size themselves, from their text's size in the message font: the
+// same whether measured before the control is made or after.
+
+/// A field: the font's height, a one-pixel margin above and below the text, the sunken border.
+TSize FieldSize(const TSize& text) {
+  return {text.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 4, text.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 2};
+}
+
+/// A check box or radio button: the mark, a gap, the text; at least the mark's height.
+TSize MarkedItemSize(const TSize& text) {
+  const int mark_width = GetSystemMetrics(SM_CXMENUCHECK);
+  const int mark_height = GetSystemMetrics(SM_CYMENUCHECK);
+  return {mark_width + 4 + text.Width + 2, std::max(text.Height, mark_height) + 2};
+}
+
 class Win32Button : public Win32FocusChild<TNativeButton> {
  public:
   Win32Button(const TNativeState& state, HWND parent, TNativeEvents& events)
@@ -95,11 +110,7 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
       SetWindowPos(name_.hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
-  TSize PreferredSize() const override {
-    // The font's height, a one-pixel margin above and below the text, and the sunken border.
-    TSize size = TextSize();
-    return {size.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 4, size.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 2};
-  }
+  TSize PreferredSize() const override { return FieldSize(TextSize()); }
   void SetSelection(int start, int length) override {
     SendMessageW(Hwnd(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + std::max(length, 0)));
   }
@@ -126,13 +137,6 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
     return {static_cast<int>(start), static_cast<int>(end)};
   }
 };
-
-/// The size of a check box or radio button: the mark, a gap, the text; at least the mark's height.
-TSize MarkedItemSize(const TSize& text) {
-  const int mark_width = GetSystemMetrics(SM_CXMENUCHECK);
-  const int mark_height = GetSystemMetrics(SM_CYMENUCHECK);
-  return {mark_width + 4 + text.Width + 2, std::max(text.Height, mark_height) + 2};
-}
 
 class Win32CheckBox : public Win32FocusChild<TNativeCheckBox> {
  public:
@@ -217,6 +221,22 @@ class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
 };
 
 }  // namespace
+
+TSize MeasureControl(TSizedKind kind, const std::string& text) {
+  WideText wide;
+  Widen(text, wide);
+  const SIZE measured = MeasureText(wide.c_str(), static_cast<int>(wide.str().size()));
+  const TSize size{static_cast<int>(measured.cx), static_cast<int>(measured.cy)};
+  switch (kind) {
+    case TSizedKind::Label:
+      return size;
+    case TSizedKind::Edit:
+      return FieldSize(size);
+    case TSizedKind::CheckBox:
+      return MarkedItemSize(size);
+  }
+  return size;
+}
 
 std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, HWND parent, TNativeEvents& events) {
   return std::make_unique<Win32Button>(state, parent, events);

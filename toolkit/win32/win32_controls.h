@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "toolkit/widgetset.h"
 
@@ -22,6 +23,9 @@ std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, HWND parent, TNat
 std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events);
 std::unique_ptr<TNativeLabel> MakeLabel(const TNativeState& state, HWND parent);
 std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state, HWND parent, TNativeEvents& events);
+
+/// The size a control of `kind` showing `text` needs, as its PreferredSize gives it once made.
+TSize MeasureControl(TSizedKind kind, const std::string& text);
 
 /// The window of a native control this widget set made, or nullptr for any other.
 HWND WindowOf(const TNativeControl& native);

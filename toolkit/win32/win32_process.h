@@ -9,6 +9,7 @@ namespace win32 {
 struct ProcessState {
   HINSTANCE instance = nullptr;
   HFONT font = nullptr;                       // the message font every control uses
+  HDC measure_dc = nullptr;                   // a memory DC with that font, for measuring texts
   HWND app_window = nullptr;                  // owner of the forms, carrier of the task-bar button
   HWND main_window = nullptr;                 // the form shown first: owner of the error box, target of activation
   DWORD platform_id = VER_PLATFORM_WIN32_NT;  // chooses the clipboard's text format

@@ -2,6 +2,7 @@
 #include "toolkit/win32/win32_window.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "toolkit/application_link.h"
 #include "toolkit/exceptions.h"
@@ -10,6 +11,13 @@
 
 namespace win32 {
 namespace {
+
+// The binding of every child window we made, by handle. Kept in the process rather than in the
+// window's GWLP_USERDATA: setting that costs the window server a round trip per control.
+std::unordered_map<HWND, Binding*>& Bindings() {
+  static std::unordered_map<HWND, Binding*> bindings;
+  return bindings;
+}
 
 std::optional<TKey> KeyOf(WPARAM vk) {
   switch (vk) {
@@ -91,7 +99,8 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 Binding* BindingOf(HWND hwnd) {
-  return hwnd != nullptr ? reinterpret_cast<Binding*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+  const auto found = Bindings().find(hwnd);
+  return found != Bindings().end() ? found->second : nullptr;
 }
 
 void ReportEscapedException() noexcept {
@@ -114,18 +123,21 @@ void FocusWindow(HWND control) {
 
 SIZE MeasureText(const wchar_t* text, int length) {
   SIZE size{0, 0};
-  HDC dc = GetDC(nullptr);
-  if (dc == nullptr) return size;
-  HGDIOBJ old = SelectObject(
-      dc, Process().font != nullptr ? static_cast<HGDIOBJ>(Process().font) : GetStockObject(DEFAULT_GUI_FONT));
+  // One memory DC with the font selected, made on first use and kept for the process's life (the
+  // widget set frees it): a window DC for each measurement costs the window server a round trip.
+  HDC& dc = Process().measure_dc;
+  if (dc == nullptr) {
+    dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return size;
+    SelectObject(dc,
+                 Process().font != nullptr ? static_cast<HGDIOBJ>(Process().font) : GetStockObject(DEFAULT_GUI_FONT));
+  }
   if (length > 0) {
     GetTextExtentPoint32W(dc, text, length, &size);
   } else {
     GetTextExtentPoint32W(dc, L"Wg", 2, &size);
     size.cx = 0;
   }
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return size;
 }
 
@@ -155,14 +167,14 @@ void NativeWindow::Create(const ChildWindow& window, HWND parent, const Binding&
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Process().font), FALSE);
   binding_ = std::make_unique<Binding>(binding);
   binding_->previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC));
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(binding_.get()));
+  Bindings()[hwnd_] = binding_.get();
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
 }
 
 void NativeWindow::Reset() {
   if (hwnd_ == nullptr) return;
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(binding_->previous));
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  Bindings().erase(hwnd_);
   DestroyWindow(hwnd_);
   hwnd_ = nullptr;
   binding_.reset();

@@ -2,9 +2,8 @@
 // reports, the subclass procedure that hands keys and focus to the component layer first, the
 // owner of a child window, and measuring text in the message font.
 //
-// Window handles are bound to their bindings through GWLP_USERDATA, which the system classes
-// (BUTTON, EDIT, STATIC) leave to the application. Controls are subclassed by replacing their
-// window procedure (SetWindowLongPtr), which every Windows version supports.
+// Window handles are bound to their bindings in a table of the process. Controls are subclassed
+// by replacing their window procedure (SetWindowLongPtr), which every Windows version supports.
 #pragma once
 
 #include <windows.h>
