@@ -16,15 +16,21 @@
 namespace win32 {
 namespace {
 
+/// Makes `window` from a control's state: its text, place and visibility.
+void CreateChild(NativeWindow& window, DWORD ex_style, const wchar_t* window_class, DWORD style,
+                 const TNativeState& state, HWND parent, const Binding& binding) {
+  WideText text;
+  Widen(state.Text, text);
+  window.Create({ex_style, window_class, style, text.c_str(), state.Bounds, state.Visible}, parent, binding);
+}
+
 /// A child control: a system class under our subclass procedure.
 template <class Kind>
 class Win32Child : public Win32Control<Kind> {
  public:
   Win32Child(DWORD ex_style, const wchar_t* window_class, DWORD style, const TNativeState& state, HWND parent,
              const Binding& binding) {
-    WideText text;
-    Widen(state.Text, text);
-    window_.Create({ex_style, window_class, style, text.c_str(), state.Bounds, state.Visible}, parent, binding);
+    CreateChild(window_, ex_style, window_class, style, state, parent, binding);
   }
   HWND Hwnd() const override { return window_.hwnd(); }
   void SetBounds(const TRect& r) override { MoveWindow(Hwnd(), r.Left, r.Top, r.Width, r.Height, TRUE); }

@@ -1,8 +1,10 @@
 // The binding, the subclass procedure and the child-window owner of the Win32 widget set.
 #include "toolkit/win32/win32_window.h"
 
+#include <algorithm>
 #include <optional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "toolkit/application_link.h"
 #include "toolkit/exceptions.h"
@@ -12,11 +14,17 @@
 namespace win32 {
 namespace {
 
-// The binding of every child window we made, by handle. Kept in the process rather than in the
-// window's GWLP_USERDATA: setting that costs the window server a round trip per control.
-std::unordered_map<HWND, Binding*>& Bindings() {
-  static std::unordered_map<HWND, Binding*> bindings;
+// The binding of every child window we made, by handle: a dozen at most, looked up in order.
+// Kept in the process rather than in the window's GWLP_USERDATA: setting that costs the window
+// server a round trip per control.
+using BindingList = std::vector<std::pair<HWND, Binding*>>;
+BindingList& Bindings() {
+  static BindingList bindings;
   return bindings;
+}
+
+BindingList::iterator BindingEntry(HWND hwnd) {
+  return std::find_if(Bindings().begin(), Bindings().end(), [hwnd](const auto& entry) { return entry.first == hwnd; });
 }
 
 std::optional<TKey> KeyOf(WPARAM vk) {
@@ -99,7 +107,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 Binding* BindingOf(HWND hwnd) {
-  const auto found = Bindings().find(hwnd);
+  const auto found = BindingEntry(hwnd);
   return found != Bindings().end() ? found->second : nullptr;
 }
 
@@ -167,14 +175,14 @@ void NativeWindow::Create(const ChildWindow& window, HWND parent, const Binding&
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Process().font), FALSE);
   binding_ = std::make_unique<Binding>(binding);
   binding_->previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd_, GWLP_WNDPROC));
-  Bindings()[hwnd_] = binding_.get();
+  Bindings().emplace_back(hwnd_, binding_.get());
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
 }
 
 void NativeWindow::Reset() {
   if (hwnd_ == nullptr) return;
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(binding_->previous));
-  Bindings().erase(hwnd_);
+  if (const auto found = BindingEntry(hwnd_); found != Bindings().end()) Bindings().erase(found);
   DestroyWindow(hwnd_);
   hwnd_ = nullptr;
   binding_.reset();
