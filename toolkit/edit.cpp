@@ -20,19 +20,24 @@ void TEdit::SetAccessibleName(const std::string& name) {
   if (HasNative()) edit_->SetAccessibleName(name);
 }
 
+TEdit::TCharRange TEdit::SelectionIn(const std::string& text) const {
+  const int start = edit_->SelStart();
+  const int first = CharsFromUtf16Units(text, start);
+  return {first, CharsFromUtf16Units(text, start + edit_->SelLength()) - first};
+}
+
 int TEdit::SelStart() const {
   if (!HasNative()) return 0;
   std::string text = Text();
   TWipeOnExit wipe(text);
-  return CharsFromUtf16Units(text, edit_->SelStart());
+  return SelectionIn(text).Start;
 }
 
 int TEdit::SelLength() const {
   if (!HasNative()) return 0;
   std::string text = Text();
   TWipeOnExit wipe(text);
-  const int start = edit_->SelStart();
-  return CharsFromUtf16Units(text, start + edit_->SelLength()) - CharsFromUtf16Units(text, start);
+  return SelectionIn(text).Length;
 }
 
 void TEdit::SetSelection(int start, int length) {
@@ -45,25 +50,22 @@ void TEdit::SetSelection(int start, int length) {
 
 void TEdit::SelectAll() {
   std::string text = Text();
-  const bool empty = text.empty();
-  WipeString(text);
-  if (empty) return;
+  TWipeOnExit wipe(text);
+  if (text.empty()) return;
   CreateNativeIfMissing();
-  SetSelection(0, 0);
+  // The caret first goes to the start, so that the text scrolls back to its beginning.
+  edit_->SetSelection(0, 0);
   edit_->ScrollCaret();
-  text = Text();
-  const int count = Utf8Length(text);
-  WipeString(text);
-  SetSelection(SelStart(), count);
+  edit_->SetSelection(0, Utf16UnitsFromChars(text, Utf8Length(text)));
 }
 
 void TEdit::CopyToClipboard() {
-  if (echo_mode_ != TEchoMode::emNormal) return;
-  const int length = SelLength();
-  if (length <= 0) return;
+  if (echo_mode_ != TEchoMode::emNormal || !HasNative()) return;
   std::string text = Text();
-  std::string selected = Utf8Copy(text, SelStart(), length);
-  WipeString(text);
+  TWipeOnExit wipe_text(text);
+  const TCharRange selected_range = SelectionIn(text);
+  if (selected_range.Length <= 0) return;
+  std::string selected = Utf8Copy(text, selected_range.Start, selected_range.Length);
   TWipeOnExit wipe(selected);
   Clipboard()->SetAsText(selected);
 }

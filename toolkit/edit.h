@@ -40,6 +40,13 @@ class TEdit : public TWindowedControl {
   void FocusNative() override { edit_->SetFocus(); }
 
  private:
+  struct TCharRange {
+    int Start;
+    int Length;
+  };
+  /// The native selection counted in characters of `text`, the field's text.
+  TCharRange SelectionIn(const std::string& text) const;
+
   TEchoMode echo_mode_ = TEchoMode::emNormal;
   std::string accessible_name_;
   TNativeEdit* edit_ = nullptr;  // valid while HasNative()
