@@ -68,10 +68,22 @@ windows_lane() {
   step "Windows tests under wine64"
   bash tools/windows-tests.sh win64 tools/win64-run.sh
   if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
-    step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime"
+    # Which way 32-bit code runs here (natively or emulated), said in the step's name; a broken
+    # runtime stops here with one line, before any test.
+    branch=$(tools/win32-run.sh --branch)
+    step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime, $branch"
+    bash tools/win32-runtime.sh --check
     cmake --preset win32-tests >/dev/null
     cmake --build --preset win32-tests
     bash tools/windows-tests.sh win32-tests tools/win32-run.sh
+    if [ "$branch" != "$(KVIRLIND_WIN32_EMULATOR=qemu tools/win32-run.sh --branch)" ]; then
+      # The kernel runs i386 code: the emulator, which machines of the other kind need, gets one
+      # run of the shipped program too (its window, a ticked click read back, exit code 0).
+      step "The shipped 32-bit program once through the emulator (KVIRLIND_WIN32_EMULATOR=qemu)"
+      KVIRLIND_WIN32_EMULATOR=qemu bash tools/win32-runtime.sh --check
+      KVIRLIND_WIN32_EMULATOR=qemu KVIRLIND_WINDOWS_SESSIONS=1 \
+        bash tools/windows-tests.sh win32-tests tools/win32-run.sh -R '^program_x11$'
+    fi
   fi
 }
 lane_pid=""

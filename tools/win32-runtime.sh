@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Sets up the 32-bit Windows runtime that runs the shipped i686 program and its tests on a 64-bit
-# Debian machine, and reuses it when it is already there: 32-bit Wine (wine32 and its i386
-# libraries) unpacked into a private root, and, where the kernel cannot run i386 code itself,
-# qemu-user's i386 emulator. tools/win32-run.sh runs programs in it.
+# Debian machine, checks it, and reuses it when it is already there: 32-bit Wine (wine32 and its
+# i386 libraries) unpacked into a private root, and qemu-user's i386 emulator for machines whose
+# kernel cannot run i386 code itself (and for a run through the emulator where it can).
+# tools/win32-run.sh runs programs in it.
 #
 # Nothing of the machine changes: no foreign architecture for dpkg, no edited apt sources, no
 # binfmt handler on the host. The packages come through a private apt configuration whose sources
 # are derived from the machine's own (its archive's addresses and suites, as apt lists them).
 #
+# Before the runtime is marked ready it proves itself: the 32-bit loader finds every library of
+# Wine's X11 driver and FreeType, and a 32-bit Windows program (tools/win32_runtime_probe.cpp)
+# makes a window on a private display and measures a Cyrillic text. What fails stops the set-up
+# with one line. A runtime set up by an older version of this script is set up again.
+#
 # The runtime lives outside the clone, in $KVIRLIND_CACHE_DIR (default ~/.cache/kvirlind), in a
 # folder named after the host's Wine version, which the 32-bit Wine must match (its server is the
-# host's). Usage: win32-runtime.sh [--print-root]
+# host's).
+# Usage: win32-runtime.sh [--print-root | --check]
+#   --print-root  print the runtime's folder (last line) once it is ready
+#   --check       check the ready runtime again, quickly (the test command does, before its
+#                 32-bit tests), on the branch win32-run.sh takes (KVIRLIND_WIN32_EMULATOR)
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 cache=${KVIRLIND_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kvirlind}/win32-runtime
+failing="cannot be set up"
+[ "${1:-}" != --check ] || failing="fails its check"
 die() {
-  echo "The 32-bit Windows runtime cannot be set up: $*." \
+  echo "The 32-bit Windows runtime $failing: $*." \
     "To skip the 32-bit tests by hand: KVIRLIND_SKIP_WIN32_RUNTIME=1 bash tools/test.sh" >&2
   exit 1
 }
@@ -32,10 +45,66 @@ kernel_has_private_binfmt() {
   [ "$major" -gt 6 ] || { [ "$major" -eq 6 ] && [ "${minor%%[!0-9]*}" -ge 7 ]; }
 }
 
-if [ -f "$root_dir/ready" ]; then
+# What a ready runtime holds, by the version of this script that made it: 2 has the emulator on
+# every machine, the probe and its prefix, and was checked before it was marked ready.
+layout="layout 2"
+
+# check_runtime DIR: the runtime in DIR proves itself, or the set-up stops with what is missing.
+check_runtime() {
+  local dir=$1 unix out missing probe_line status=0
+  unix="$dir/root/usr/lib/i386-linux-gnu/wine/i386-unix"
+  # The 32-bit loader as Wine's programs meet it: every library that Wine's X11 driver links,
+  # and FreeType, which Wine opens by name for its fonts. The loader stops at the first library it
+  # cannot find and names it.
+  out=$(KVIRLIND_WIN32_RUNTIME=$dir "$here/win32-run.sh" --shell \
+    env LD_LIBRARY_PATH="$unix${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    "$dir/root/usr/lib/ld-linux.so.2" --preload libfreetype.so.6 --list "$unix/winex11.so" 2>&1 >/dev/null) ||
+    status=$?
+  missing=$(sed -n 's/.*error while loading shared libraries: \([^:]*\):.*/\1/p' <<<"$out" | head -1)
+  [ -z "$missing" ] || die "its check failed: the 32-bit loader finds no $missing, which Wine's X11 driver (winex11.so) needs"
+  missing=$(sed -n "s/.*object '\([^']*\)' from --preload cannot be preloaded.*/\1/p" <<<"$out" | head -1)
+  [ -z "$missing" ] || die "its check failed: the 32-bit loader finds no $missing, Wine's font library"
+  [ "$status" = 0 ] || die "its check failed: the 32-bit loader does not run ($(head -1 <<<"$out"))"
+
+  # A window on a private display, with fonts, in the runtime's own prefix.
+  local display_dir branch
+  branch=$(KVIRLIND_WIN32_RUNTIME=$dir "$here/win32-run.sh" --branch)
+  display_dir=$(mktemp -d)
+  (
+    # shellcheck source=tests/tools/xvfb.sh
+    . "$here/../tests/tools/xvfb.sh"
+    # shellcheck source=tools/wine-prefix.sh
+    . "$here/wine-prefix.sh"
+    trap 'WINEPREFIX="$dir/prefix" KVIRLIND_WIN32_RUNTIME=$dir "$here/win32-run.sh" --shell wineserver -k 2>/dev/null; stop_xvfb' EXIT
+    start_xvfb "$display_dir" || exit 3
+    export KVIRLIND_WIN32_RUNTIME=$dir
+    if [ ! -f "$dir/prefix/system.reg" ]; then
+      make_wine_prefix "$here/win32-run.sh" "$dir/prefix" || exit 4
+    fi
+    WINEPREFIX="$dir/prefix" WINEDEBUG=err+all "$here/win32-run.sh" "$dir/probe.exe" >"$display_dir/probe.out" 2>"$display_dir/wine.log"
+  ) || status=$?
+  probe_line=$(tr -d '\r' <"$display_dir/probe.out" 2>/dev/null | head -1)
+  if [ "$status" != 0 ]; then
+    # Wine's own word on the fonts, when it has one, says more than the probe's.
+    grep -q 'cannot find the FreeType font library' "$display_dir/wine.log" 2>/dev/null &&
+      probe_line="${probe_line:+$probe_line; }Wine cannot find the FreeType font library"
+    [ "$status" != 3 ] || probe_line="no private X display (Xvfb) could be started"
+    [ "$status" != 4 ] || probe_line="no 32-bit Wine prefix could be made (wineboot failed)"
+    rm -rf "$display_dir"
+    die "its check failed: ${probe_line:-the probe program did not run (exit code $status)}"
+  fi
+  rm -rf "$display_dir"
+  echo "32-bit Windows runtime checked ($branch): $probe_line"
+}
+
+if [ -f "$root_dir/ready" ] && [ "$(cat "$root_dir/ready")" = "$layout" ]; then
+  [ "${1:-}" != "--check" ] || check_runtime "$root_dir"
   [ "${1:-}" = "--print-root" ] && echo "$root_dir"
   exit 0
 fi
+[ ! -d "$root_dir" ] || echo "The 32-bit Windows runtime in $root_dir was made by an older set-up: it is set up again."
+command -v i686-w64-mingw32-g++ >/dev/null ||
+  die "the i686 mingw compiler for its probe is missing (bash tools/setup.sh --test installs it)"
 
 command -v unshare >/dev/null || die "unshare (util-linux) is missing"
 unshare --user --map-root-user true 2>/dev/null || die "this machine refuses user namespaces (unshare --user)"
@@ -97,8 +166,6 @@ private_apt apt-get install -q -y --download-only --no-install-recommends \
   { tail -20 "$work/apt-install.log" >&2; die "apt could not fetch wine32:i386 $wine_version"; }
 mv "$work"/apt/archives/*.deb "$work/debs/"
 
-emulate=1
-probe_loader() { "$work/root/usr/lib/ld-linux.so.2" --version >/dev/null 2>&1; }
 
 for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
 # Lay the root out as the host is (its /lib, /bin and /sbin are links into /usr).
@@ -129,36 +196,43 @@ fi
 
 [ -x "$work/root/usr/lib/wine/wine" ] || die "the unpacked wine32 has no loader usr/lib/wine/wine"
 
-if probe_loader; then
-  emulate=0   # the kernel runs i386 code itself
+# The emulator, also where the kernel runs i386 code itself: there it is the other branch, which
+# KVIRLIND_WIN32_EMULATOR=qemu chooses.
+(cd "$work/debs" && private_apt apt-get download -q "qemu-user:amd64/$codename-backports") >"$work/qemu.log" 2>&1 ||
+  { cat "$work/qemu.log" >&2; die "qemu-user from $codename-backports cannot be fetched"; }
+qemu_deb=$(ls "$work"/debs/qemu-user_*.deb)
+mkdir -p "$work/qemu"
+dpkg-deb -x "$qemu_deb" "$work/qemu/unpacked"
+cp "$work/qemu/unpacked/usr/bin/qemu-i386" "$work/qemu/qemu-i386"
+# binfmt's magic and mask for i386 ELF programs, as qemu itself gives them.
+conf=$(find "$work/qemu/unpacked" -name 'qemu-i386.conf' | head -1)
+if [ -n "$conf" ]; then
+  IFS=: read -r _ _ _ _ magic mask _ <"$conf"
 else
-  kernel_has_private_binfmt || die "the kernel runs no i386 code and is older than 6.7 (binfmt per namespace)"
-  (cd "$work/debs" && private_apt apt-get download -q "qemu-user:amd64/$codename-backports") >"$work/qemu.log" 2>&1 ||
-    { cat "$work/qemu.log" >&2; die "qemu-user from $codename-backports cannot be fetched"; }
-  qemu_deb=$(ls "$work"/debs/qemu-user_*.deb)
-  mkdir -p "$work/qemu"
-  dpkg-deb -x "$qemu_deb" "$work/qemu/unpacked"
-  cp "$work/qemu/unpacked/usr/bin/qemu-i386" "$work/qemu/qemu-i386"
-  # binfmt's magic and mask for i386 ELF programs, as qemu itself gives them.
-  conf=$(find "$work/qemu/unpacked" -name 'qemu-i386.conf' | head -1)
-  if [ -n "$conf" ]; then
-    IFS=: read -r _ _ _ _ magic mask _ <"$conf"
-  else
-    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  fi
-  printf '%s\n%s\n' "$magic" "$mask" >"$work/qemu/binfmt"
-  rm -rf "$work/qemu/unpacked" "$qemu_deb"
-  "$work/qemu/qemu-i386" --version | head -1 >"$work/qemu/version" ||
-    die "the extracted qemu-i386 does not run"
+  magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 fi
+printf '%s\n%s\n' "$magic" "$mask" >"$work/qemu/binfmt"
+rm -rf "$work/qemu/unpacked" "$qemu_deb"
+"$work/qemu/qemu-i386" --version | head -1 >"$work/qemu/version" ||
+  die "the extracted qemu-i386 does not run"
+if ! "$work/root/usr/lib/ld-linux.so.2" --version >/dev/null 2>&1; then
+  # Binfmt handlers can be registered inside a user namespace since Linux 6.7; that is how the
+  # emulator is used without a handler on the host.
+  kernel_has_private_binfmt || die "the kernel runs no i386 code and is older than 6.7 (binfmt per namespace)"
+fi
+
+# The probe of the check, built with the machine's i686 compiler (static: it needs no DLL).
+i686-w64-mingw32-g++ -O1 -s -static -o "$work/probe.exe" "$here/win32_runtime_probe.cpp" -lgdi32 ||
+  die "its probe program could not be built"
 
 rm -rf "$work/apt" "$work/debs"
 {
   echo "wine $wine_version"
-  echo "emulator $([ "$emulate" = 1 ] && cat "$work/qemu/version" || echo none)"
+  echo "emulator $(cat "$work/qemu/version")"
 } >"$work/versions"
-touch "$work/ready"
+check_runtime "$work"
+echo "$layout" >"$work/ready"
 rm -rf "$root_dir"
 mv "$work" "$root_dir"
 echo "32-bit Windows runtime ready: $(tr '\n' ' ' <"$root_dir/versions")"
