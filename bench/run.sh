@@ -52,19 +52,16 @@ export XDG_RUNTIME_DIR="$work/runtime"
 window_probe="$root/build/linux/bench/window_probe"
 
 # Wine: a prefix of our own, its server kept running between the programs, as on a desktop.
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
+. "$root/tools/wine-prefix.sh"
 wine=/usr/lib/wine/wine64
-$wine wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
-/usr/lib/wine/wineserver -p
+make_wine_prefix tools/win64-run.sh "$work/wine" --keep-server
+export WINEPREFIX="$work/wine"
 wine_started=1
 # The 32-bit runtime: a 32-bit prefix of our own and its server kept running in the same way.
 # The probe itself runs in the runtime's namespace (win32-run.sh --shell), so that it starts the
 # 32-bit Wine directly and the namespace's set-up stays out of the figures.
 wine32="$(tools/win32-runtime.sh --print-root | tail -1)/bin/wine"
-WINEPREFIX="$work/wine32" tools/win32-run.sh wineboot -i >/dev/null 2>&1
-WINEPREFIX="$work/wine32" tools/win32-run.sh --shell wineserver -w
-WINEPREFIX="$work/wine32" tools/win32-run.sh --shell wineserver -p
+make_wine_prefix tools/win32-run.sh "$work/wine32" --keep-server
 wine32_started=1
 in32() { WINEPREFIX="$work/wine32" tools/win32-run.sh --shell "$@"; }
 

@@ -25,8 +25,9 @@ cmake --build --preset win64 --target kvirlind reference_win32_window >/dev/null
 
 work=$(mktemp -d)
 . "$root/tests/tools/xvfb.sh"
+. "$root/tools/wine-prefix.sh"
 wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
+export WINEPREFIX="$work/wine"
 running=""
 cleanup() {
   [ -z "$running" ] || { kill -KILL "$running" 2>/dev/null; wait "$running" 2>/dev/null; } || true
@@ -38,7 +39,7 @@ trap cleanup EXIT
 start_xvfb "$work"
 
 # The prefix, with the relay trace limited to user32's functions; its server kept running.
-$wine wineboot -i >/dev/null 2>&1
+make_wine_prefix tools/win64-run.sh "$WINEPREFIX"
 $wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.*' /f >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p

@@ -16,7 +16,7 @@ work=$(mktemp -d)
 pid=""
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "${WINEPREFIX:-}" ] && /usr/lib/wine/wineserver -k 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && tools/win64-run.sh --shell wineserver -k 2>/dev/null
   stop_xvfb
   rm -rf "$work"
 }
@@ -47,8 +47,8 @@ if [ -x build/linux/kvirlind ]; then
   QT_QPA_PLATFORM=xcb shoot window-qt build/linux/kvirlind
 fi
 if [ -f build/win64/kvirlind.exe ]; then
-  export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
-  shoot window-windows /usr/lib/wine/wine64 "$root/build/win64/kvirlind.exe"
+  . tools/wine-prefix.sh
+  make_wine_prefix tools/win64-run.sh "$work/wine"
+  export WINEPREFIX="$work/wine"
+  shoot window-windows tools/win64-run.sh "$root/build/win64/kvirlind.exe"
 fi

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 sessions=${KVIRLIND_WINDOWS_SESSIONS:-2}
 work=$(mktemp -d)
 . tests/tools/xvfb.sh
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. tools/wine-prefix.sh
 xvfb_pids=()
 finish() {
   local i
@@ -36,15 +36,11 @@ for i in $(seq 0 $((sessions - 1))); do
   start_xvfb "$work/$i"
   xvfb_pids+=("$XVFB_PID")
   echo "$DISPLAY" >"$work/$i/display"
-  (
-    export WINEPREFIX="$work/$i/wine"
-    "$run" wineboot -i >/dev/null 2>&1
-    "$run" --shell wineserver -w
-  ) &
+  make_wine_prefix "$run" "$work/$i/wine" &
   boots+=($!)
   slots+=("{\"id\": \"$i\", \"slots\": 1}")
 done
-for pid in "${boots[@]}"; do wait "$pid"; done
+for pid in "${boots[@]}"; do wait "$pid" || { echo "A test session's Wine prefix could not be made." >&2; exit 1; }; done
 unset DISPLAY
 # The sessions as CTest's resources, in the file the test presets "<preset>-sessions" name.
 mkdir -p build
