@@ -119,16 +119,14 @@ function(kvirlind_add_icon_tests)
     return()
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Gui)
-  kvirlind_add_test(test_icon "${PROJECT_SOURCE_DIR}/tests/test_icon.cpp")
+  kvirlind_add_test(test_icon "${PROJECT_SOURCE_DIR}/tests/test_icon.cpp"
+                    ENV "KVIRLIND_ICON_DIR=${KVIRLIND_ICON_DIR}")
   target_link_libraries(test_icon PRIVATE kvtoolkit Qt6::Gui)
   kvirlind_use_program_icon(test_icon)
-  target_compile_definitions(test_icon PRIVATE "KVIRLIND_ICON_DIR=\"${KVIRLIND_ICON_DIR}\"")
 
   add_executable(test_pe_resources
     "${PROJECT_SOURCE_DIR}/tests/test_pe_resources.cpp"
     "${PROJECT_SOURCE_DIR}/tests/pe_resources.cpp")
-  target_compile_definitions(test_pe_resources PRIVATE
-    "KVIRLIND_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"" "KVIRLIND_ICON_FILE=\"${KVIRLIND_ICON_FILE}\"")
   target_link_libraries(test_pe_resources PRIVATE kvirlind_options GTest::gmock GTest::gtest_main)
   # The icon file it compares with is this build's.
   add_dependencies(test_pe_resources kvicon)
@@ -145,5 +143,6 @@ function(kvirlind_add_pe_test name exe_path)
     return()
   endif()
   add_test(NAME "${name}" COMMAND test_pe_resources)
-  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "KVIRLIND_EXE=${exe_path}")
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT
+    "KVIRLIND_EXE=${exe_path};KVIRLIND_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVIRLIND_ICON_FILE=${KVIRLIND_ICON_FILE}")
 endfunction()

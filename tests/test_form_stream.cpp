@@ -254,7 +254,7 @@ TEST(FormStream, NestingStopsExactlyAtTheLimit) {
 }
 
 TEST(WindowDefinition, BinaryAgreesWithTheReadableSource) {
-  std::string source = ReadFile(KVIRLIND_SOURCE_DIR "/ui/main_window.form");
+  std::string source = ReadFile(TestPath("KVIRLIND_SOURCE_DIR") + "/ui/main_window.form");
   ASSERT_FALSE(source.empty());
   const std::string placeholder = "@KVIRLIND_MAKER_URL@";
   source.replace(source.find(placeholder), placeholder.size(), KVIRLIND_MAKER_URL);

@@ -27,9 +27,9 @@
 namespace {
 
 // The icon file as built from app/icon/, and the images the renderer drew for it.
-std::string IcoPath() { return std::string(KVIRLIND_ICON_DIR) + "/kvirlind.ico"; }
+std::string IcoPath() { return TestPath("KVIRLIND_ICON_DIR") + "/kvirlind.ico"; }
 std::string RenderedPath(int size) {
-  return std::string(KVIRLIND_ICON_DIR) + "/kvirlind-" + std::to_string(size) + ".png";
+  return TestPath("KVIRLIND_ICON_DIR") + "/kvirlind-" + std::to_string(size) + ".png";
 }
 
 std::uint32_t U16(std::string_view d, std::size_t at) {
@@ -444,15 +444,15 @@ TEST(IconFile, MalformedFilesAreRejectedWithAClearMessage) {
       {"image inside the directory", With(ok, 18, std::string("\x06\0\0\0", 4)), "inside the directory"},
       // Found by fuzzing: an empty first data chunk made the PNG decoder copy to a null pointer.
       {"PNG with an empty data chunk",
-       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
+       ReadFile(TestPath("KVIRLIND_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_icon/png_empty_idat"),
        "PNG with an empty data chunk"},
       // Found by fuzzing: a data chunk claiming a gigabyte made the decoder allocate 2 GB first.
       {"PNG chunk past the end",
-       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_chunk_past_end"),
+       ReadFile(TestPath("KVIRLIND_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_icon/png_chunk_past_end"),
        "PNG whose chunk runs past its end"},
       // Found by fuzzing: a data chunk cut inside its header reached the decoder's copy to a null pointer.
       {"PNG chunk header cut",
-       ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_icon/png_chunk_header_cut"),
+       ReadFile(TestPath("KVIRLIND_SOURCE_DIR") + "/tests/fuzz/corpus/fuzz_icon/png_chunk_header_cut"),
        "PNG whose chunk runs past its end"},
   };
   for (const Broken& c : cases) {

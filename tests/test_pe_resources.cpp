@@ -24,7 +24,7 @@ namespace {
 using pe::Resource;
 using pe::ResourceId;
 
-std::string SourceFile(const char* relative) { return ReadFile(std::string(KVIRLIND_SOURCE_DIR) + "/" + relative); }
+std::string SourceFile(const char* relative) { return ReadFile(TestPath("KVIRLIND_SOURCE_DIR") + "/" + relative); }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -58,7 +58,7 @@ class BuiltProgram : public ::testing::Test {
 
 // The icon file this build made from the drawings; a Windows build of the same sources made
 // the same file.
-std::string BuiltIconFile() { return ReadFile(KVIRLIND_ICON_FILE); }
+std::string BuiltIconFile() { return ReadFile(TestPath("KVIRLIND_ICON_FILE")); }
 
 std::uint32_t IcoU32(const std::string& ico, std::size_t at) {
   std::uint32_t v = 0;

@@ -14,6 +14,7 @@
 
 #include "app/main_icon.h"
 #include "tests/icon_files.h"
+#include "tests/test_files.h"
 #include "toolkit/icon.h"
 #include "toolkit/qt/qt_icons.h"
 
@@ -28,7 +29,7 @@ std::string ProgramIconFile() {
 // The renderer's image of `size` pixels, premultiplied, as both sides are compared.
 QImage Rendered(int size) {
   const QString path =
-      QString::fromStdString(std::string(KVIRLIND_ICON_DIR) + "/kvirlind-" + std::to_string(size) + ".png");
+      QString::fromStdString(TestPath("KVIRLIND_ICON_DIR") + "/kvirlind-" + std::to_string(size) + ".png");
   return QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_files.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
 
@@ -41,7 +42,7 @@ TEST_F(AccessibleTest, ASecondProcessReadsEveryControlsNameAndRole) {
   };
   std::vector<std::wstring> arguments;
   for (const Named& row : table) arguments.push_back(std::to_wstring(reinterpret_cast<INT_PTR>(row.window())));
-  wintest::Process probe(wintest::WindowsPath(KVIRLIND_ACCESSIBLE_PROBE), arguments);
+  wintest::Process probe(wintest::WindowsPath(TestPath("KVIRLIND_ACCESSIBLE_PROBE")), arguments);
   // The probe's questions arrive here as messages: keep handling them until it is done.
   ASSERT_TRUE(wintest::WaitFor([&] { return WaitForSingleObject(probe.Handle(), 0) == WAIT_OBJECT_0; }, 60));
   ASSERT_EQ(probe.Wait(), 0u);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "toolkit/win32/win32_application.h"
+#include "tests/test_files.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
 
@@ -56,7 +57,7 @@ const UINT kCloud = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
 
 std::string Dword(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
-std::wstring Wintool() { return wintest::WindowsPath(KVIRLIND_WINTOOL); }
+std::wstring Wintool() { return wintest::WindowsPath(TestPath("KVIRLIND_WINTOOL")); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/test_files.h"
 #include "tests/win32/win_helpers.h"
 
 using wintest::WindowText;
@@ -12,7 +13,7 @@ namespace {
 
 const std::string kMainCaption = "Квирлинд";
 
-std::wstring Build(const char* unix_path) { return wintest::WindowsPath(unix_path); }
+std::wstring Build(const std::string& unix_path) { return wintest::WindowsPath(unix_path); }
 
 /// A copy of a program file under another name, in a folder of its own; removed afterwards.
 class ProgramCopy {
@@ -91,7 +92,7 @@ TEST(Program, OneMainWindowOwnedByTheApplicationWindowNamedAfterTheFile) {
   const Row rows[] = {{L"kvirlind.exe", "kvirlind"}, {L"other.exe", "other"}, {L"Пароли.exe", "Пароли"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.caption);
-    ProgramCopy copy(Build(KVIRLIND_PROGRAM), row.file);
+    ProgramCopy copy(Build(TestPath("KVIRLIND_PROGRAM")), row.file);
     ASSERT_TRUE(copy.copied());
     wintest::Process program(copy.path(), {});
     HWND main = WaitForMain(program);
@@ -127,7 +128,7 @@ TEST(Program, ClosingByAnyMeansEndsWithExitCodeZero) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
-    wintest::Process program(Build(KVIRLIND_PROGRAM), {});
+    wintest::Process program(Build(TestPath("KVIRLIND_PROGRAM")), {});
     HWND main = WaitForMain(program);
     ASSERT_NE(main, nullptr);
     HWND target = main;
@@ -146,7 +147,7 @@ TEST(Program, ClosingByAnyMeansEndsWithExitCodeZero) {
 }
 
 TEST(Program, FailingRandomSourceShowsTheBoxOkKeepsTheWindowCancelEnds) {
-  wintest::Process program(Build(KVIRLIND_FAILING_RANDOM_PROGRAM), {});
+  wintest::Process program(Build(TestPath("KVIRLIND_FAILING_RANDOM_PROGRAM")), {});
   HWND main = WaitForMain(program);
   ASSERT_NE(main, nullptr);
   HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
@@ -185,7 +186,7 @@ TEST(Program, FailingRandomSourceShowsTheBoxOkKeepsTheWindowCancelEnds) {
 }
 
 TEST(Program, ASourceThatRepeatsItselfGivesTheBoxNotAPasswordAndTheNextClickAPassword) {
-  wintest::Process program(Build(KVIRLIND_REPEATING_RANDOM_PROGRAM), {});
+  wintest::Process program(Build(TestPath("KVIRLIND_REPEATING_RANDOM_PROGRAM")), {});
   HWND main = WaitForMain(program);
   ASSERT_NE(main, nullptr);
   HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
@@ -229,7 +230,7 @@ TEST(Program, CorruptDefinitionShowsTheBoxAndNeverTheWindow) {
   const Row rows[] = {{IDOK, 217}, {IDCANCEL, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answer);
-    wintest::Process program(Build(KVIRLIND_BROKEN_PROGRAM), {});
+    wintest::Process program(Build(TestPath("KVIRLIND_BROKEN_PROGRAM")), {});
     HWND box = WaitForBox(program);
     ASSERT_NE(box, nullptr);
     const BoxView view = Look(box);

@@ -70,7 +70,7 @@ TEST(Win32Icons, TheSystemDecodesThePngImageAsTheRendererDrewIt) {
   const TIconImage& png = program.Images()[0];
   ASSERT_TRUE(png.IsPng());
   TIcon bitmap;  // the same picture, as a bitmap icon image our own reader decodes
-  bitmap.LoadFromBytes(ReadFile(KVIRLIND_BITMAP_ICON_256));
+  bitmap.LoadFromBytes(ReadFile(TestPath("KVIRLIND_BITMAP_ICON_256")));
   ASSERT_FALSE(bitmap.Images()[0].IsPng());
   ASSERT_EQ(bitmap.Images()[0].Width, 256);
 

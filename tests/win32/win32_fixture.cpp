@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gen/random.h"
+#include "tests/test_files.h"
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
@@ -245,7 +246,7 @@ class Win32WindowDriver : public WindowDriver {
   }
 
   std::optional<std::string> PastedElsewhere() override {
-    wintest::Process reader(wintest::WindowsPath(KVIRLIND_WINTOOL), {L"print"});
+    wintest::Process reader(wintest::WindowsPath(TestPath("KVIRLIND_WINTOOL")), {L"print"});
     const std::string read = reader.ReadAll();
     const DWORD code = reader.Wait();
     if (code == 1) return std::nullopt;  // no text on the clipboard
