@@ -110,7 +110,9 @@ class TControl : public TComponent {
   bool enabled_ = true;
   std::string text_;  // the text while there is no native control
   std::unique_ptr<TNativeControl> native_;
-  TRect native_bounds_;
+  TRect native_bounds_;  // where the native control was placed last
+  /// The control's text lent to a native state while its native control is made: wiped once
+  /// taken, given back to the control otherwise.
   class TLentText {
    public:
     TLentText(TControl& control, TNativeState& state) : control_(control), state_(state) {}
@@ -123,7 +125,7 @@ class TControl : public TComponent {
     TControl& control_;
     TNativeState& state_;
     bool taken_ = false;
-  };  // where the native control was placed last
+  };
   /// Places the native control at `bounds`, unless it is there already.
   void PlaceNative(const TRect& bounds);
   friend class TWindowedControl;

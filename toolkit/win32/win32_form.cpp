@@ -199,7 +199,7 @@ class Win32Form : public Win32Control<TNativeForm> {
   bool placed_ = false;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
-  WindowIcons icons_;  // declared last: freed after the window is destroyed
+  WindowIcons icons_;  // freed with the members, after the destructor has destroyed the window
 };
 
 }  // namespace
