@@ -7,7 +7,7 @@
 #     silent uninstall leaves no file, shortcut or registry entry.
 #  2. A folder chosen with /D=, with spaces (and Cyrillic letters where the way of passing it
 #     allows), and no mode given, in each way a command line carries it: quoted as a whole,
-#     with the folder quoted, and unquoted. The program lands there and nowhere else, for the
+#     with the folder quoted, twice (the last counts), and unquoted. The program lands there and nowhere else, for the
 #     current user, and the folder is the one recorded; the uninstaller there removes it. An
 #     install without /D= then upgrades the last of them: it replaces the program file and keeps
 #     one entry.
@@ -25,6 +25,8 @@ runner=$1 cpack=$2 config=$3 shortcut=$4 wintool=$5 work=$6
 export LC_ALL=C.UTF-8
 # Wine would copy the new shortcut into the Linux desktop's menu; the test looks at Windows only.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+# The program's alphabet and is_password (this script's own checks below replace the file's).
+. "$(dirname "$0")/../tools/x11_checks.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; exit 1; }
@@ -139,7 +141,7 @@ for mode in CurrentUser AllUsers; do
     # A click with the box ticked leaves the shown password on the clipboard, read back by a
     # second Windows process.
     password=$(win "$wintool" copy | tr -d '\r')
-    [[ "$password" =~ ^[a-zA-Z0-9]{6,8}$ ]] || fail "/$mode: the installed program shows '$password'"
+    is_password "$password" 6 8 || fail "/$mode: the installed program shows '$password'"
     [ "$(win "$wintool" print | tr -d '\r')" = "$password" ] || fail "/$mode: the password is not on the clipboard"
     close_program "/$mode"
   else
@@ -162,12 +164,16 @@ echo "=== 2. A folder chosen with /D=, quoted or not, then an upgrade"
 #   prompt    /D="FOLDER", as typed at a command prompt: the line goes through a batch file,
 #             which cmd.exe passes on as it stands. A batch file is read in the console's code
 #             page: ASCII folders only. NSIS alone would throw it away.
+#   twice     "/D=OTHER" "/D=FOLDER": the last of several counts, and OTHER stays untouched.
+#             Names with spaces, so that Wine quotes each word: unquoted, NSIS would read both
+#             as one folder.
 #   unquoted  /D=FOLDER, last on the line, spaces and all: handed over in words separated by
 #             spaces, which Wine joins into the typed line. NSIS reads this one itself.
 install_into() {
   local how=$1 folder=$2 batch="$work/install.bat" words
   case $how in
     quoted) win "$installer" /S "/D=$folder" ;;
+    twice) win "$installer" /S "/D=$not_chosen" "/D=$folder" ;;
     prompt) printf '@"%s" /S /D="%s"\r\n@exit /b %%ERRORLEVEL%%\r\n' \
               "$(win_path "$installer")" "$folder" >"$batch"
             win cmd.exe /c "$(win_path "$batch")" ;;
@@ -176,10 +182,11 @@ install_into() {
   esac
 }
 parents=()  # of the chosen folders, as patterns for grep: made for them, left empty (stage 4)
+not_chosen='C:\Not Chosen Test\Kvirlind'  # the first of two /D= words
 # Each way into a folder of its own, uninstalled from there; the unquoted one, the last, stays
 # installed for the upgrade and stage 3.
 for way in 'quoted C:\Program Files Test\Квирлинд Q' 'prompt C:\Tools Test\Kvirlind Q' \
-           'unquoted C:\Мои программы\Квирлинд'; do
+           'twice C:\Second Test\Квирлинд T' 'unquoted C:\Мои программы\Квирлинд'; do
   how=${way%% *} chosen=${way#* }
   dir=$(unix_path "$chosen")
   parents+=(-e "^$(dirname "$dir")\$")
@@ -187,6 +194,7 @@ for way in 'quoted C:\Program Files Test\Квирлинд Q' 'prompt C:\Tools Te
   install_into "$how" "$chosen" || fail "$how /D=: installer exit code $?"
   [ -f "$dir/kvirlind.exe" ] && [ -f "$dir/Uninstall.exe" ] || fail "$how /D=: files missing in $dir"
   [ "$(program_files)" = "$dir/kvirlind.exe" ] || fail "$how /D=: the program is at $(program_files)"
+  [ ! -e "$(unix_path "$not_chosen")" ] || fail "$how /D=: the installer wrote into $not_chosen"
   # Without a mode on the command line, the installer installs for the current user.
   entry=$(reg_export HKCU)
   [ -n "$entry" ] || fail "$how /D=: no entry in HKCU"

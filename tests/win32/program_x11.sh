@@ -5,6 +5,8 @@
 # RUNNER runs a Windows program in a Windows runtime: tools/win64-run.sh or tools/win32-run.sh.
 set -u
 run=$1 exe=$2 wintool=$3
+# The program's alphabet and is_password (this script's own fail below replaces the file's).
+. "$(dirname "$0")/../tools/x11_checks.sh"
 keeper=""
 fail() { echo "FAIL: $*"; kill "$pid" $keeper 2>/dev/null; exit 1; }
 
@@ -20,7 +22,7 @@ echo "CPU while idle over 3 s: ${idle_ms} ms"
 [ "$idle_ms" -lt 100 ] || fail "busy while idle: ${idle_ms} ms"
 
 password=$("$run" "$wintool" copy | tr -d '\r') || fail "copy"
-[[ "$password" =~ ^[a-zA-Z0-9]{6,8}$ ]] || fail "not a password: '$password'"
+is_password "$password" 6 8 || fail "not a password: '$password'"
 from_x11=""
 for _ in $(seq 100); do  # Wine hands the selection to X11 a moment after the copy
   from_x11=$(xclip -selection clipboard -o 2>/dev/null) && [ "$from_x11" = "$password" ] && break
