@@ -191,12 +191,40 @@ class CaretOnlyWithFocus : public QProxyStyle {
 // The password field. Like a native Windows field, it selects nothing when the focus arrives
 // (Qt's selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows
 // the selection only while it has the focus (Qt's keeps it highlighted).
+//
+// Its text stays where the user puts it. It tells input methods nothing of its text: QLineEdit
+// answers their queries (surrounding text, selection) with its text in every echo mode, and Qt's
+// IBus and Wayland text-input plugins pass the answers on whenever the field takes the focus or
+// its caret moves, whatever the widget's attribute and hints say; the engines on the other side
+// may keep what they learn. So it takes no input method at all: keys reach it as plain key
+// events, letters and digits type as ever, but compose sequences, dead keys and input-method
+// composition (a CJK engine, a virtual keyboard's predictions) do not work in this field.
 class FieldWidget : public QLineEdit {
  public:
   explicit FieldWidget(QWidget* parent) : QLineEdit(parent), style_(new CaretOnlyWithFocus) {
     style_->setParent(this);
     setStyle(style_);
     HideSelection();
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+  }
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    switch (query) {
+      case Qt::ImEnabled:
+        return false;
+      case Qt::ImSurroundingText:
+      case Qt::ImCurrentSelection:
+      case Qt::ImTextBeforeCursor:
+      case Qt::ImTextAfterCursor:
+        return QString();
+      case Qt::ImCursorPosition:
+      case Qt::ImAnchorPosition:
+      case Qt::ImAbsolutePosition:
+        return 0;
+      default:
+        return QLineEdit::inputMethodQuery(query);
+    }
   }
 
  protected:
