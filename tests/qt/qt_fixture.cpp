@@ -79,10 +79,9 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
   timer_.start();
 }
 
-std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input) {
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input, const QString& selection) {
   QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+  xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), selection} + arguments);
   if (!input.isNull()) {
     xclip.write(input);
     xclip.closeWriteChannel();
