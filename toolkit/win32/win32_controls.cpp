@@ -3,6 +3,8 @@
 #include "toolkit/win32/win32_controls.h"
 
 #include <commctrl.h>
+#include <imm.h>
+#include <inputscope.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +51,42 @@ class Win32FocusChild : public Win32Child<Kind> {
 };
 
 DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTOP : 0; }
+
+using SetInputScopeFunction = HRESULT(WINAPI*)(HWND, InputScope);
+
+// SetInputScope of the Text Services Framework (msctf.dll; mingw-w64's import library for it
+// lacks the function), loaded from the system folder at the first field and kept for the run;
+// nullptr where there is none.
+SetInputScopeFunction InputScopeSetter() {
+  static const SetInputScopeFunction function = []() -> SetInputScopeFunction {
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH - 11) return nullptr;
+    std::wstring full(path, length);
+    full += L"\\msctf.dll";
+    HMODULE library = LoadLibraryW(full.c_str());
+    if (library == nullptr) return nullptr;
+    auto address = reinterpret_cast<void*>(GetProcAddress(library, "SetInputScope"));
+    return reinterpret_cast<SetInputScopeFunction>(address);
+  }();
+  return function;
+}
+
+// Keeps a field's text from input methods. Without an input context no IME composes in it, and
+// none asks it for its text (WM_IME_REQUEST: reconversion, the document feed), as browsers do for
+// password fields; the private input scope tells the touch keyboard and text suggestions neither
+// to learn from what is typed nor to offer it again. Keys still type letters and digits; an IME's
+// composition (and the touch keyboard's predictions) do not work in the field.
+void KeepFromInputMethods(HWND field) {
+  ImmAssociateContextEx(field, nullptr, 0);
+  if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_PRIVATE);
+}
+
+// The input scope goes back to the default before the field is destroyed, as TSF asks: it keeps
+// its own record of the window otherwise.
+void ForgetInputScope(HWND field) {
+  if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_DEFAULT);
+}
 
 // The sizes of the kinds that size themselves, from their text's size in the message font: the
 // same whether measured before the control is made or after.
@@ -98,9 +136,12 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
         Win32FocusChild(WS_EX_CLIENTEDGE, L"EDIT",
                         TabStopStyle(state) | ES_LEFT | ES_AUTOHSCROLL |
                             (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
-                        state, parent, Binding{&events}) {}
+                        state, parent, Binding{&events}) {
+    KeepFromInputMethods(Hwnd());
+  }
   ~Win32Edit() override {
     OverwriteText();
+    ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
