@@ -52,23 +52,32 @@ class Win32FocusChild : public Win32Child<Kind> {
 
 DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTOP : 0; }
 
+// A function of a system library, loaded from the system folder at the first use and kept for
+// the run; nullptr where the library or the function is missing.
+void* SystemFunction(const wchar_t* library_name, const char* function_name) {
+  wchar_t path[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::wstring full(path, length);
+  full += L'\\';
+  full += library_name;
+  HMODULE library = LoadLibraryW(full.c_str());
+  return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, function_name)) : nullptr;
+}
+
+using AssociateContextFunction = BOOL(WINAPI*)(HWND, HIMC, DWORD);
 using SetInputScopeFunction = HRESULT(WINAPI*)(HWND, InputScope);
 
-// SetInputScope of the Text Services Framework (msctf.dll; mingw-w64's import library for it
-// lacks the function), loaded from the system folder at the first field and kept for the run;
-// nullptr where there is none.
+// Both by name rather than imported: ImmAssociateContextEx came with Windows 2000, and an import
+// the system lacks would stop the program from starting on the older ones; mingw-w64's import
+// library for msctf.dll lacks SetInputScope.
+AssociateContextFunction ContextAssociator() {
+  static const auto function =
+      reinterpret_cast<AssociateContextFunction>(SystemFunction(L"imm32.dll", "ImmAssociateContextEx"));
+  return function;
+}
 SetInputScopeFunction InputScopeSetter() {
-  static const SetInputScopeFunction function = []() -> SetInputScopeFunction {
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH - 11) return nullptr;
-    std::wstring full(path, length);
-    full += L"\\msctf.dll";
-    HMODULE library = LoadLibraryW(full.c_str());
-    if (library == nullptr) return nullptr;
-    auto address = reinterpret_cast<void*>(GetProcAddress(library, "SetInputScope"));
-    return reinterpret_cast<SetInputScopeFunction>(address);
-  }();
+  static const auto function = reinterpret_cast<SetInputScopeFunction>(SystemFunction(L"msctf.dll", "SetInputScope"));
   return function;
 }
 
@@ -78,12 +87,12 @@ SetInputScopeFunction InputScopeSetter() {
 // to learn from what is typed nor to offer it again. Keys still type letters and digits; an IME's
 // composition (and the touch keyboard's predictions) do not work in the field.
 void KeepFromInputMethods(HWND field) {
-  ImmAssociateContextEx(field, nullptr, 0);
+  if (const AssociateContextFunction associate = ContextAssociator()) associate(field, nullptr, 0);
   if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_PRIVATE);
 }
 
-// The input scope goes back to the default before the field is destroyed, as TSF asks: it keeps
-// its own record of the window otherwise.
+// The input scope goes back to the default before the field is destroyed, as SetInputScope's
+// documentation asks of every window given one.
 void ForgetInputScope(HWND field) {
   if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_DEFAULT);
 }
