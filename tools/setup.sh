@@ -13,6 +13,10 @@ if [ "${1:-}" = "--test" ]; then
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland
+             # What input methods learn of the field: a real IBus daemon, its GObject bindings
+             # for Python (the test engine is a few lines over them), and D-Bus for the private
+             # session it runs in and dbus-monitor, which watches the daemon's bus.
+             ibus gir1.2-ibus-1.0 python3-gi dbus
              # A real window manager for the window tests (openbox honours the usual hints) and
              # wmctrl to ask it for full screen or maximise as a user's desktop would.
              openbox wmctrl

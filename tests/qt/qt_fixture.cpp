@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -79,10 +80,9 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
   timer_.start();
 }
 
-std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input) {
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input, const QString& selection) {
   QProcess xclip;
-  xclip.start(QStringLiteral("xclip"),
-              QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+  xclip.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), selection} + arguments);
   if (!input.isNull()) {
     xclip.write(input);
     xclip.closeWriteChannel();
@@ -114,6 +114,12 @@ Qt::Key QtKey(Key key, Modifiers modifiers) {
       return Qt::Key_Up;
     case Key::Down:
       return Qt::Key_Down;
+    case Key::Backspace:
+      return Qt::Key_Backspace;
+    case Key::Home:
+      return Qt::Key_Home;
+    case Key::End:
+      return Qt::Key_End;
   }
   return Qt::Key_unknown;
 }
@@ -185,6 +191,14 @@ class QtWindowDriver : public WindowDriver {
   }
 
   bool WindowShown() override { return QtWidget(Form1->Native())->isVisible(); }
+
+  bool InputMethodReachesField() override {
+    // The query Qt's IBus and Wayland plugins send to the focused widget, with what they read.
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImSurroundingText | Qt::ImCurrentSelection);
+    QCoreApplication::sendEvent(Widget(Stop::Field), &query);
+    return query.value(Qt::ImEnabled).toBool() || !query.value(Qt::ImSurroundingText).toString().isEmpty() ||
+           !query.value(Qt::ImCurrentSelection).toString().isEmpty();
+  }
 
   std::string ShownText(const TEdit& field) override {
     auto* line = qobject_cast<QLineEdit*>(QtWidget(field.Native()));

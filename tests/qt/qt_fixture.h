@@ -44,10 +44,11 @@ class QtWindowTest : public ::testing::Test {
   std::string EditText() const { return Form1->Edit1->Text(); }
 };
 
-/// Runs xclip on the X11 clipboard (`xclip -selection clipboard` and `arguments`, fed `input`
+/// Runs xclip on an X11 selection (`xclip -selection <selection>` and `arguments`, fed `input`
 /// when given) while this program's loop keeps running, since this program may be the one
 /// serving it. The exit code and what xclip printed.
-std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {});
+std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray& input = {},
+                                 const QString& selection = QStringLiteral("clipboard"));
 
 /// Answers every error box that opens with `answer`, recording what each showed.
 class BoxWatcher {

@@ -1,6 +1,8 @@
 // A fresh main window on the real Win32 widget set for each test, and its driver.
 #include "tests/win32/win32_fixture.h"
 
+#include <imm.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -153,6 +155,12 @@ UINT VirtualKey(Key key) {
       return VK_UP;
     case Key::Down:
       return VK_DOWN;
+    case Key::Backspace:
+      return VK_BACK;
+    case Key::Home:
+      return VK_HOME;
+    case Key::End:
+      return VK_END;
   }
   return 0;
 }
@@ -220,6 +228,13 @@ class Win32WindowDriver : public WindowDriver {
   }
 
   bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(Form1->Native()))) != FALSE; }
+
+  bool InputMethodReachesField() override {
+    HWND field = Control(Stop::Field);
+    HIMC context = ImmGetContext(field);
+    if (context != nullptr) ImmReleaseContext(field, context);
+    return context != nullptr;
+  }
 
   std::string ShownText(const TEdit& field) override {
     HWND hwnd = static_cast<HWND>(Win32Window(field.Native()));

@@ -3,6 +3,7 @@
 // arrows in the group, the passwords each item gives, and the tick that decides the copy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -231,6 +232,44 @@ TEST_F(WindowBehaviour, AClickReplacesWhatWasTypedAndTheLastPassword) {
   const std::string second = w().FieldText();
   EXPECT_TRUE(IsPassword(second, 6, 8));  // the second replaced the first rather than joining it
   EXPECT_NE(second, first);
+}
+
+TEST_F(WindowBehaviour, NoInputMethodReachesTheFieldAndKeysStillTypeInIt) {
+  // No input method composes in the field or learns its text (a password's or what is typed).
+  EXPECT_FALSE(w().InputMethodReachesField());
+  w().ClickButton();
+  const std::string password = w().FieldText();
+  ASSERT_TRUE(IsPassword(password, 6, 8));
+  EXPECT_FALSE(w().InputMethodReachesField()) << "with a password in it";
+  w().Focus(Stop::Field);
+  struct Row {
+    const char* name;
+    std::function<void()> keys;
+    std::string text;
+    std::string selected;
+  };
+  const Row rows[] = {
+      {"End, then letters and digits",
+       [&] {
+         w().Hit(Key::End);
+         w().Type("xY7z0");
+       },
+       password + "xY7z0", ""},
+      {"Backspace", [&] { w().Hit(Key::Backspace); }, password + "xY7z", ""},
+      {"Home, Shift+End",
+       [&] {
+         w().Hit(Key::Home);
+         w().Hit(Key::End, {.shift = true});
+       },
+       password + "xY7z", password + "xY7z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.keys();
+    EXPECT_EQ(w().FieldText(), row.text);
+    EXPECT_EQ(w().FieldSelection(), row.selected);
+  }
+  EXPECT_FALSE(w().InputMethodReachesField()) << "after typing";
 }
 
 TEST_F(WindowBehaviour, TheTickDecidesWhetherAClickCopiesAndSelects) {

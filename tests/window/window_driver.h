@@ -38,7 +38,7 @@ inline std::string_view StopName(Stop stop) {
 }
 
 /// The keys the behaviour tests press.
-enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down };
+enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down, Backspace, Home, End };
 
 struct Modifiers {
   bool shift = false;
@@ -84,6 +84,10 @@ class WindowDriver {
   virtual bool BoxTicked() = 0;
   virtual int ChosenItem() = 0;
   virtual bool WindowShown() = 0;
+  /// Whether an input method can reach the field as the widget set hands it one: it composes in
+  /// it and may ask it for its text (Win32: the field has an input context; Qt: the field
+  /// accepts one when Qt's input-method plugins ask, as they ask every focused widget).
+  virtual bool InputMethodReachesField() = 0;
   /// What a field shows of its text, on the main window or on any other shown one: the text, or
   /// the mask its native control draws in place of each character it hides.
   virtual std::string ShownText(const TEdit& field) = 0;

@@ -11,7 +11,10 @@
 //   QRadioButtons, each made from its whole state before it is shown; an event filter hands keys
 //   and focus to the layer first (the shared window suite, test_qt_window). The field masks its
 //   text for the password echo mode (FieldEcho in the shared suite), keeps its selection like a
-//   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets).
+//   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets);
+//   it tells input methods nothing of its text (input_method_wayland_*, input_method_ibus, the
+//   shared suite) and marks what it puts on PRIMARY or the clipboard as a secret
+//   (test_qt_clipboard_x11).
 // - Error box: QMessageBox, a child of the window the layer names, on Wayland too
 //   (test_qt_errors, test_qt_wayland_frame).
 // - Clipboard (qt_clipboard.cpp): the text with the password manager hint (test_qt_clipboard_x11).

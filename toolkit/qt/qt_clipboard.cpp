@@ -14,10 +14,16 @@ void QtClipboard::SetText(const std::string& utf8) {
   // next offer has replaced it.
   QString previous = std::move(offered_);
   offered_ = ToQString(utf8);
-  auto* mime = new QMimeData;
-  mime->setText(offered_);
-  // Asks clipboard managers and history tools to neither keep nor show the text.
-  mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-  QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+  QGuiApplication::clipboard()->setMimeData(SecretText(offered_), QClipboard::Clipboard);
   WipeAndRelease(previous);
 }
+
+QMimeData* SecretText(const QString& text) {
+  auto* mime = new QMimeData;
+  mime->setText(text);
+  // Asks clipboard managers and history tools to neither keep nor show the text.
+  mime->setData(QString::fromLatin1(kSecretHint), QByteArrayLiteral("secret"));
+  return mime;
+}
+
+bool IsSecretText(const QMimeData& mime) { return mime.hasFormat(QString::fromLatin1(kSecretHint)); }

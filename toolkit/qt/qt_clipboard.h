@@ -1,10 +1,21 @@
 // The system clipboard through Qt: replacing its content with a password, and wiping each
-// password once the clipboard no longer offers it.
+// password once the clipboard no longer offers it; text marked as a secret for clipboard managers.
 #pragma once
 
 #include <QString>
 
 #include <string>
+
+class QMimeData;
+
+/// The type that marks an offer as a secret ("secret"): KDE's clipboard manager, whose convention
+/// it is, neither keeps nor shows such an offer; other managers may or may not read it.
+inline constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
+
+/// A new offer of `text` (sharing it) as plain text, marked as a secret.
+QMimeData* SecretText(const QString& text);
+/// Whether `mime` is marked as a secret.
+bool IsSecretText(const QMimeData& mime);
 
 class QtClipboard {
  public:

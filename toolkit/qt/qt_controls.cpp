@@ -3,10 +3,13 @@
 #include "toolkit/qt/qt_controls.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/qt/qt_clipboard.h"
 #include "toolkit/qt/qt_native.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_widgetset.h"
@@ -191,12 +195,49 @@ class CaretOnlyWithFocus : public QProxyStyle {
 // The password field. Like a native Windows field, it selects nothing when the focus arrives
 // (Qt's selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows
 // the selection only while it has the focus (Qt's keeps it highlighted).
+//
+// Its text stays where the user puts it. It tells input methods nothing of its text: QLineEdit
+// answers their queries (surrounding text, selection) with its text in every echo mode, and Qt's
+// IBus and Wayland text-input plugins pass the answers on whenever the field takes the focus or
+// its caret moves, whatever the widget's attribute and hints say; the engines on the other side
+// may keep what they learn. So it takes no input method at all: keys reach it as plain key
+// events, letters and digits type as ever, but compose sequences, dead keys and input-method
+// composition (a CJK engine, a virtual keyboard's predictions) do not work in this field. And
+// whatever of its text it puts on X11's PRIMARY selection or on the clipboard by itself (a
+// selection by mouse or keys, Ctrl+C) is marked as a secret, as the copy step marks its copy.
 class FieldWidget : public QLineEdit {
  public:
   explicit FieldWidget(QWidget* parent) : QLineEdit(parent), style_(new CaretOnlyWithFocus) {
     style_->setParent(this);
     setStyle(style_);
     HideSelection();
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    // The field's own copies reach the clipboard as plain text; the signal comes while the call
+    // that set it still runs, before another program can ask for the text.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
+                     [this](QClipboard::Mode mode) { MarkOwnOffer(mode); });
+  }
+  ~FieldWidget() override {
+    for (QString& offered : offered_) WipeAndRelease(offered);
+  }
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    switch (query) {
+      case Qt::ImEnabled:
+        return false;
+      case Qt::ImSurroundingText:
+      case Qt::ImCurrentSelection:
+      case Qt::ImTextBeforeCursor:
+      case Qt::ImTextAfterCursor:
+        return QString();
+      case Qt::ImCursorPosition:
+      case Qt::ImAnchorPosition:
+      case Qt::ImAbsolutePosition:
+        return 0;
+      default:
+        return QLineEdit::inputMethodQuery(query);
+    }
   }
 
  protected:
@@ -219,6 +260,35 @@ class FieldWidget : public QLineEdit {
 
  private:
   CaretOnlyWithFocus* style_;
+  // The texts of the field's own offers we marked, by clipboard mode, wiped once replaced.
+  QString offered_[2];
+
+  // Replaces an unmarked offer of this field's selected text, just made by the field itself
+  // (QLineEdit copies its selection to PRIMARY as plain text), with the same text marked.
+  void MarkOwnOffer(QClipboard::Mode mode) {
+    if (mode != QClipboard::Clipboard && mode != QClipboard::Selection) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Another program's offer is not ours to read (and reading it would wait for that program).
+    const bool ours = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (!ours || !hasSelectedText()) return;
+    const QMimeData* offered = clipboard->mimeData(mode);
+    if (offered == nullptr || IsSecretText(*offered) || !offered->hasText()) return;
+    QString text = offered->text();
+    QString selected = selectedText();
+    const bool own = text == selected;
+    WipeAndRelease(selected);
+    if (!own) {
+      WipeAndRelease(text);
+      return;
+    }
+    QString& kept = offered_[mode == QClipboard::Selection ? 1 : 0];
+    QString previous = std::move(kept);
+    kept = text;
+    clipboard->setMimeData(SecretText(kept), mode);  // frees the plain offer
+    WipeAndRelease(text);
+    WipeAndRelease(previous);
+  }
+
   // The selection stays (the layer reads it); it is painted in the field's own colours.
   void HideSelection() {
     QPalette colours = palette();

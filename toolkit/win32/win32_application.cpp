@@ -13,8 +13,9 @@
 //   CreateWindowEx with its text, place and visibility in the message font, under one subclass
 //   procedure (win32_window.cpp) that hands keys and focus to the layer first. The field masks
 //   its text for the password echo mode (FieldEcho in the shared suite), is named for assistive
-//   technology by a static of no size (test_win32_accessible) and overwrites its previous text in
-//   place (test_win32_secrets).
+//   technology by a static of no size (test_win32_accessible), overwrites its previous text in
+//   place (test_win32_secrets) and has no input context and the private input scope (the shared
+//   suite).
 // - Error box: MessageBox owned by the window the layer names (test_win32_program).
 // - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95) with the formats that
 //   keep it out of history and cloud sync; our previous text wiped before it is replaced

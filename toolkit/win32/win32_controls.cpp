@@ -3,6 +3,8 @@
 #include "toolkit/win32/win32_controls.h"
 
 #include <commctrl.h>
+#include <imm.h>
+#include <inputscope.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +51,51 @@ class Win32FocusChild : public Win32Child<Kind> {
 };
 
 DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTOP : 0; }
+
+// A function of a system library, loaded from the system folder at the first use and kept for
+// the run; nullptr where the library or the function is missing.
+void* SystemFunction(const wchar_t* library_name, const char* function_name) {
+  wchar_t path[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::wstring full(path, length);
+  full += L'\\';
+  full += library_name;
+  HMODULE library = LoadLibraryW(full.c_str());
+  return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, function_name)) : nullptr;
+}
+
+using AssociateContextFunction = BOOL(WINAPI*)(HWND, HIMC, DWORD);
+using SetInputScopeFunction = HRESULT(WINAPI*)(HWND, InputScope);
+
+// Both by name rather than imported: ImmAssociateContextEx came with Windows 2000, and an import
+// the system lacks would stop the program from starting on the older ones; mingw-w64's import
+// library for msctf.dll lacks SetInputScope.
+AssociateContextFunction ContextAssociator() {
+  static const auto function =
+      reinterpret_cast<AssociateContextFunction>(SystemFunction(L"imm32.dll", "ImmAssociateContextEx"));
+  return function;
+}
+SetInputScopeFunction InputScopeSetter() {
+  static const auto function = reinterpret_cast<SetInputScopeFunction>(SystemFunction(L"msctf.dll", "SetInputScope"));
+  return function;
+}
+
+// Keeps a field's text from input methods. Without an input context no IME composes in it, and
+// none asks it for its text (WM_IME_REQUEST: reconversion, the document feed), as browsers do for
+// password fields; the private input scope tells the touch keyboard and text suggestions neither
+// to learn from what is typed nor to offer it again. Keys still type letters and digits; an IME's
+// composition (and the touch keyboard's predictions) do not work in the field.
+void KeepFromInputMethods(HWND field) {
+  if (const AssociateContextFunction associate = ContextAssociator()) associate(field, nullptr, 0);
+  if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_PRIVATE);
+}
+
+// The input scope goes back to the default before the field is destroyed, as SetInputScope's
+// documentation asks of every window given one.
+void ForgetInputScope(HWND field) {
+  if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_DEFAULT);
+}
 
 // The sizes of the kinds that size themselves, from their text's size in the message font: the
 // same whether measured before the control is made or after.
@@ -98,9 +145,12 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
         Win32FocusChild(WS_EX_CLIENTEDGE, L"EDIT",
                         TabStopStyle(state) | ES_LEFT | ES_AUTOHSCROLL |
                             (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
-                        state, parent, Binding{&events}) {}
+                        state, parent, Binding{&events}) {
+    KeepFromInputMethods(Hwnd());
+  }
   ~Win32Edit() override {
     OverwriteText();
+    ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
