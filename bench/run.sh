@@ -256,7 +256,7 @@ read -r icon_text icon_rdata icon_unwind < <(origin icon)
 rsrc=$(section .rsrc)
 row "Stripped 32-bit program file (icon of $icon bytes stored twice)" \
   "Kvirlind / the directly written Win32 window with the same icon and flags: $(ratio "$size" "$reference_size")" \
-  "$size bytes ($(ratio "$size" 1024) KiB)" "<= 400 KiB" "$(at_most "$size" 409600)"
+  "$size bytes ($(ratio "$size" 1024) KiB)" "<= 360 KiB" "$(at_most "$size" 368640)"
 row "— of which code (.text): ours / runtime libraries" "$((own_text + icon_text)) / $rt_text bytes" "counts" "" ""
 row "— read-only data (.rdata): ours / the icon in the resource list (identical pieces merged) / runtime" \
   "$own_rdata / $icon_rdata / $rt_rdata bytes" "counts" "" ""
@@ -265,8 +265,8 @@ row "— resources (.rsrc): the icon's images and group, the manifest and the di
 row "— imports, relocations, data, headers and alignment" \
   "$((size - $(section .text) - $(section .rdata) - $(section .eh_frame) - rsrc)) bytes" "counts" "" ""
 without_icon=$((size - icon_rdata - rsrc))
-row "Room for the icon under 400 KiB: (400 KiB − the file without either icon copy) / 2" \
-  "$(( (409600 - without_icon) / 2 )) bytes a copy, against today's $icon" "count" "" ""
+row "Room for the icon under 360 KiB: (360 KiB − the file without either icon copy) / 2" \
+  "$(( (368640 - without_icon) / 2 )) bytes a copy, against today's $icon" "count" "" ""
 
 table=$(
   echo "| Measure | Figures | Measured | Target | Met |"

@@ -93,6 +93,13 @@ add_custom_target(kvirlind_icon_files ALL DEPENDS "${KVIRLIND_ICON_FILE}" ${kvir
 
 add_library(kvicon STATIC "${KVIRLIND_ICON_DIR}/main_icon.cpp" "${KVIRLIND_ICON_FILE}")
 target_link_libraries(kvicon PRIVATE kvirlind_options)
+if(KVIRLIND_LTO)
+  # Plain data, with nothing to optimise across files: compiled as it is, it stays an object of
+  # its own in the linker's map, where the benchmarks' size table finds the icon. (A source's
+  # options come after its target's, which take -flto from kvirlind_options.)
+  set_source_files_properties("${KVIRLIND_ICON_DIR}/main_icon.cpp" TARGET_DIRECTORY kvicon
+    PROPERTIES COMPILE_OPTIONS -fno-lto)
+endif()
 # The Windows resource script names kvirlind.ico; windres finds it on the include path.
 target_include_directories(kvicon INTERFACE "${KVIRLIND_ICON_DIR}")
 

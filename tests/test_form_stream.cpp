@@ -316,6 +316,23 @@ TEST_F(LoadTest, TheWindowDefinitionBindsFieldsEventsAndOrder) {
   EXPECT_EQ(stops[3], form->RadioGroup1);
 }
 
+// The keyboard stops go by TabOrder whatever the order of the controls, ties in that order.
+TEST_F(LoadTest, TabStopsFollowTabOrderWithTiesInTheControlsOrder) {
+  Load(
+      "object Form1: TForm1\n"
+      " object Edit1: TEdit\n  TabOrder = 2\n end\n"
+      " object Button1: TButton\n  TabOrder = 1\n end\n"
+      " object CheckBox1: TCheckBox\n  TabOrder = 1\n end\n"
+      " object RadioGroup1: TRadioGroup\n  TabOrder = 0\n end\n"
+      "end");
+  const auto stops = form->TabStops();
+  ASSERT_EQ(stops.size(), 4u);
+  EXPECT_EQ(stops[0], form->RadioGroup1);
+  EXPECT_EQ(stops[1], form->Button1);
+  EXPECT_EQ(stops[2], form->CheckBox1);
+  EXPECT_EQ(stops[3], form->Edit1);
+}
+
 TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
   struct Row {
     const char* name;

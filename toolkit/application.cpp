@@ -1,6 +1,8 @@
 // The application object: forms, the message loop, error reports and the process's exit.
 #include "toolkit/application.h"
 
+#include <cxxabi.h>
+
 #include <cstdlib>
 
 #include "toolkit/clipboard.h"
@@ -34,7 +36,9 @@ void RegisterExitHook() {
 TApplication* Application = new TApplication;
 
 void HandleUncaughtException() {
-  if (std::current_exception() && Application != nullptr && Application->CaptureExceptions) {
+  // Whether an exception is being handled, asked of the C++ runtime's ABI rather than with
+  // std::current_exception(), whose exception_ptr support (1.7 KB) the program has no other use for.
+  if (abi::__cxa_current_exception_type() != nullptr && Application != nullptr && Application->CaptureExceptions) {
     try {
       throw;
     } catch (...) {

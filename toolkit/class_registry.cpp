@@ -17,11 +17,11 @@ std::vector<std::pair<std::string, TComponentFactory>>& Registry() {
 void RegisterClass(std::string_view class_name, TComponentFactory factory) {
   for (auto& [name, f] : Registry()) {
     if (SameText(name, class_name)) {
-      f = std::move(factory);
+      f = factory;
       return;
     }
   }
-  Registry().emplace_back(std::string(class_name), std::move(factory));
+  Registry().emplace_back(std::string(class_name), factory);
 }
 
 const TComponentFactory* FindClass(std::string_view class_name) {

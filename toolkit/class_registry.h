@@ -1,13 +1,13 @@
 // The classes a stored definition may name, each with the function that makes one.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 class TComponent;
 
-/// Makes a component of a class named in a stored definition.
-using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
+/// Makes a component of a class named in a stored definition. A plain function (a lambda
+/// without captures converts to one): a factory needs no state of its own.
+using TComponentFactory = TComponent* (*)(TComponent* owner);
 
 /// Registers a class that stored definitions may name. Registering a name twice replaces it.
 void RegisterClass(std::string_view class_name, TComponentFactory factory);

@@ -89,10 +89,14 @@ std::vector<TWindowedControl*> TForm::TabStops() const {
   std::vector<TWindowedControl*> stops;
   for (int i = 0; i < ControlCount(); ++i) {
     auto* control = dynamic_cast<TWindowedControl*>(Controls(i));
-    if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible()) stops.push_back(control);
+    // In tab order, ties in the order of the controls: each goes in after those of a tab order
+    // not above its own (a handful of controls; a stable sort would add the library's merge
+    // code to the program file).
+    if (control != nullptr && control->TabStop() && control->Enabled() && control->Visible())
+      stops.insert(std::upper_bound(stops.begin(), stops.end(), control->TabOrder(),
+                                    [](int order, const TWindowedControl* c) { return order < c->TabOrder(); }),
+                   control);
   }
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const TWindowedControl* a, const TWindowedControl* b) { return a->TabOrder() < b->TabOrder(); });
   return stops;
 }
 

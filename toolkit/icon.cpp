@@ -188,24 +188,25 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   const std::uint64_t directory_end = 6 + 16 * static_cast<std::uint64_t>(count);
   if (directory_end > d.size()) Fail("the directory is truncated");
   // Every image has data of its own after the directory: none may share or overlap another's,
-  // which would decode the same bytes many times over.
+  // which would decode the same bytes many times over. Each pair is compared (at most 64
+  // images): of two, the one that starts first (the earlier entry when both start together)
+  // must end before the other starts.
   struct Extent {
     std::uint64_t begin, end;
-    std::size_t index;
   };
   std::vector<Extent> extents;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t size = U32(d, 6 + 16 * i + 8), offset = U32(d, 6 + 16 * i + 12);
     if (offset < directory_end && size > 0) FailImage(i, "lies inside the directory");
-    extents.push_back({offset, offset + size, i});
+    extents.push_back({offset, offset + size});
   }
-  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) {
-    return a.begin != b.begin ? a.begin < b.begin : a.index < b.index;
-  });
-  for (std::size_t k = 1; k < extents.size(); ++k)
-    if (extents[k].begin < extents[k - 1].end)
-      Fail(ImageName(std::max(extents[k].index, extents[k - 1].index)) + " shares its data with " +
-           ImageName(std::min(extents[k].index, extents[k - 1].index)));
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t k = 0; k < i; ++k) {
+      const bool k_first = extents[k].begin <= extents[i].begin;
+      const Extent& first = k_first ? extents[k] : extents[i];
+      const Extent& second = k_first ? extents[i] : extents[k];
+      if (second.begin < first.end) Fail(ImageName(i) + " shares its data with " + ImageName(k));
+    }
   std::vector<TIconImage> images;
   images.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

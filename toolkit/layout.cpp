@@ -27,14 +27,17 @@ std::vector<TRect> DockChildren(const TRect& client, const std::vector<DockItem>
   std::vector<TRect> result(items.size());
   Box free{client.Left, client.Top, client.Width, client.Height};
 
-  // One sort for the four sides (the key a plain function, not a template argument): each
-  // side's own instantiation of the sort would add its code again to the program file.
+  // The children docked to one side, in order of `key`, ties in the children's order. Each goes
+  // in after those with a key not above its own: a handful of children, and a stable sort would
+  // add the library's merge code to the program file. One function for the four sides (the key
+  // a plain function, not a template argument), so that its code is there once.
   auto indices_of = [&](Align align, Wide (*key)(const DockItem&)) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < items.size(); ++i)
-      if (items[i].align == align) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return key(items[a]) < key(items[b]); });
+      if (items[i].align == align)
+        order.insert(std::upper_bound(order.begin(), order.end(), key(items[i]),
+                                      [&](Wide k, std::size_t b) { return k < key(items[b]); }),
+                     i);
     return order;
   };
   auto height_of = [&](std::size_t i) {

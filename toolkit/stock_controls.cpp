@@ -8,13 +8,20 @@
 #include "toolkit/label.h"
 #include "toolkit/radio_group.h"
 
+namespace {
+template <class T>
+TComponent* Make(TComponent* owner) {
+  return new T(owner);
+}
+}  // namespace
+
 void RegisterStockControls() {
   static const bool registered = [] {
-    RegisterClass("TButton", [](TComponent* owner) { return new TButton(owner); });
-    RegisterClass("TCheckBox", [](TComponent* owner) { return new TCheckBox(owner); });
-    RegisterClass("TEdit", [](TComponent* owner) { return new TEdit(owner); });
-    RegisterClass("TLabel", [](TComponent* owner) { return new TLabel(owner); });
-    RegisterClass("TRadioGroup", [](TComponent* owner) { return new TRadioGroup(owner); });
+    RegisterClass("TButton", Make<TButton>);
+    RegisterClass("TCheckBox", Make<TCheckBox>);
+    RegisterClass("TEdit", Make<TEdit>);
+    RegisterClass("TLabel", Make<TLabel>);
+    RegisterClass("TRadioGroup", Make<TRadioGroup>);
     return true;
   }();
   (void)registered;
