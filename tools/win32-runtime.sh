@@ -53,18 +53,21 @@ layout="layout 2"
 check_runtime() {
   local dir=$1 unix out missing probe_line status=0
   unix="$dir/root/usr/lib/i386-linux-gnu/wine/i386-unix"
-  # The 32-bit loader as Wine's programs meet it: every library that Wine's X11 driver links,
-  # and FreeType, which Wine opens by name for its fonts. The loader stops at the first library it
-  # cannot find and names it.
-  out=$(KVIRLIND_WIN32_RUNTIME=$dir "$here/win32-run.sh" --shell \
-    env LD_LIBRARY_PATH="$unix${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    "$dir/root/usr/lib/ld-linux.so.2" --preload libfreetype.so.6 --list "$unix/winex11.so" 2>&1 >/dev/null) ||
+  # The 32-bit loader as Wine's programs meet it (Wine's own loader program, started as every
+  # call starts it): every library that Wine's X11 driver links, and FreeType, which Wine opens
+  # by name for its fonts, traced without running anything. The loader names each library it
+  # cannot find.
+  # (The search path is extended inside the call, where the native way has set it.)
+  # shellcheck disable=SC2016  # expanded by the shell inside the call
+  out=$(KVIRLIND_WIN32_RUNTIME=$dir "$here/win32-run.sh" --shell bash -c '
+    LD_TRACE_LOADED_OBJECTS=1 LD_LIBRARY_PATH="$1${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+      LD_PRELOAD="$1/winex11.so libfreetype.so.6" exec "$2"' check "$unix" "$dir/root/usr/lib/wine/wine" 2>&1) ||
     status=$?
-  missing=$(sed -n 's/.*error while loading shared libraries: \([^:]*\):.*/\1/p' <<<"$out" | head -1)
-  [ -z "$missing" ] || die "its check failed: the 32-bit loader finds no $missing, which Wine's X11 driver (winex11.so) needs"
-  missing=$(sed -n "s/.*object '\([^']*\)' from --preload cannot be preloaded.*/\1/p" <<<"$out" | head -1)
-  [ -z "$missing" ] || die "its check failed: the 32-bit loader finds no $missing, Wine's font library"
-  [ "$status" = 0 ] || die "its check failed: the 32-bit loader does not run ($(head -1 <<<"$out"))"
+  missing=$(sed -n 's/^[[:space:]]*\([^[:space:]]*\) => not found.*/\1/p' <<<"$out" | head -1)
+  [ -z "$missing" ] || die "the 32-bit loader finds no $missing, which Wine's X11 driver (winex11.so) needs"
+  missing=$(sed -n "s/.*object '\([^']*\)' from LD_PRELOAD cannot be preloaded.*/\1/p" <<<"$out" | head -1)
+  [ -z "$missing" ] || die "the 32-bit loader finds no $missing, Wine's font library"
+  [ "$status" = 0 ] || die "the 32-bit loader does not run Wine ($(head -1 <<<"$out"))"
 
   # A window on a private display, with fonts, in the runtime's own prefix.
   local display_dir branch
@@ -91,7 +94,7 @@ check_runtime() {
     [ "$status" != 3 ] || probe_line="no private X display (Xvfb) could be started"
     [ "$status" != 4 ] || probe_line="no 32-bit Wine prefix could be made (wineboot failed)"
     rm -rf "$display_dir"
-    die "its check failed: ${probe_line:-the probe program did not run (exit code $status)}"
+    die "${probe_line:-its probe program did not run (exit code $status)}"
   fi
   rm -rf "$display_dir"
   echo "32-bit Windows runtime checked ($branch): $probe_line"
