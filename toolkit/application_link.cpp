@@ -9,7 +9,11 @@ TApplicationLink* ApplicationLink() { return g_link; }
 
 void SetApplicationLink(TApplicationLink* link) { g_link = link; }
 
-void DispatchToApplication(const std::function<void()>& handler) {
-  if (g_link != nullptr) g_link->Dispatch(handler);
-  else handler();
+void DispatchToApplication(const std::function<void()>& handler) noexcept {
+  try {
+    if (g_link != nullptr) g_link->Dispatch(handler);
+    else handler();
+  } catch (...) {
+    // Only without an application, or when reporting itself failed: nothing is left to tell.
+  }
 }

@@ -31,5 +31,9 @@ class TApplicationLink {
 TApplicationLink* ApplicationLink();
 void SetApplicationLink(TApplicationLink* link);
 
-/// Runs `handler` through the application when there is one, else directly.
-void DispatchToApplication(const std::function<void()>& handler);
+/// Where every event of a widget set enters the layer, so that a failure while the layer handles
+/// one takes the same way on every widget set: runs `handler` through the application, which
+/// reports whatever escapes it as it reports every failure. With no application (before it
+/// exists, after it is freed) there is nobody to report to, and a failure ends the handling
+/// silently. Never throws into the widget set.
+void DispatchToApplication(const std::function<void()>& handler) noexcept;

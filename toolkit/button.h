@@ -17,7 +17,7 @@ class TButton : public TWindowedControl {
     TNativeState state;
     return MakeNative(state, button_, [&] { return widget_set.CreateButton(state, RequireParent(parent), *this); });
   }
-  void FocusNative() override { button_->SetFocus(); }
+  void FocusNative(TFocusReason reason) override { button_->SetFocus(reason); }
 
  private:
   TNativeButton* button_ = nullptr;  // valid while HasNative()

@@ -18,7 +18,7 @@ class TCheckBox : public TWindowedControl {
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
   int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::CheckBox, Text()).Height; }
-  void FocusNative() override { box_->SetFocus(); }
+  void FocusNative(TFocusReason reason) override { box_->SetFocus(reason); }
 
  private:
   bool checked_ = false;

@@ -208,22 +208,22 @@ void TWindowedControl::NoteFocused() {
   if (TKeyboardHost* host = KeyboardHost()) host->SetFocusedControl(this);
 }
 
-void TWindowedControl::SetFocus() {
+void TWindowedControl::SetFocus(TFocusReason reason) {
   CreateNativeIfMissing();
-  FocusNative();
+  FocusNative(reason);
   NoteFocused();
 }
 
-void TWindowedControl::NativeClicked() {
+void TWindowedControl::NativeClicked() noexcept {
   DispatchToApplication([this] { Click(); });
 }
 
-void TWindowedControl::NativeFocused(int item) {
+void TWindowedControl::NativeFocused(int item) noexcept {
   (void)item;
-  NoteFocused();
+  DispatchToApplication([this] { NoteFocused(); });
 }
 
-bool TWindowedControl::NativeKey(TKey key, TShiftState shift, bool down) {
+bool TWindowedControl::NativeKey(TKey key, TShiftState shift, bool down) noexcept {
   TKeyboardHost* host = KeyboardHost();
   if (host == nullptr) return false;
   bool handled = false;

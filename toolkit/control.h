@@ -160,8 +160,8 @@ class TWindowedControl : public TControl, public TNativeEvents {
   bool TabStop() const { return tab_stop_; }
   /// True while this control (or, for a radio group, one of its items) holds the focus.
   bool Focused();
-  /// Moves the keyboard focus here (for a radio group, to its chosen item).
-  void SetFocus();
+  /// Moves the keyboard focus here (for a radio group, to its chosen item) for `reason`.
+  void SetFocus(TFocusReason reason = TFocusReason::Other);
 
   /// Places the docked children (layout::DockChildren) and lays out each of them.
   void AlignControls() override;
@@ -178,21 +178,22 @@ class TWindowedControl : public TControl, public TNativeEvents {
   // Keyboard actions the key rules ask of the control that holds the focus.
   /// What kind of keyboard stop this control is.
   virtual keyboard::Role KeyRole() const { return keyboard::Role::Other; }
-  /// Chooses the item `step` (+1 or -1) places on, wrapping, and focuses it (radio groups).
+  /// Chooses the item `step` (+1 or -1) places on, wrapping, and focuses it (radio groups): the
+  /// focus moves forward (Tab) for +1, backward (Backtab) for -1.
   virtual void ChooseNextItem(int step) { (void)step; }
   /// The click of Enter released on the control (buttons).
   virtual void KeyboardClick() {}
 
-  // Called by the widget set.
-  void NativeClicked() override;
-  void NativeFocused(int item) override;
-  bool NativeKey(TKey key, TShiftState shift, bool down) override;
+  // Called by the widget set; each handles the event through DispatchToApplication.
+  void NativeClicked() noexcept override;
+  void NativeFocused(int item) noexcept override;
+  bool NativeKey(TKey key, TShiftState shift, bool down) noexcept override;
 
  protected:
   /// Adds the keyboard stop to what every control is made with.
   void FillNativeState(TNativeState& state) override;
-  /// Moves the native focus to this control (the native control exists).
-  virtual void FocusNative() = 0;
+  /// Moves the native focus to this control for `reason` (the native control exists).
+  virtual void FocusNative(TFocusReason reason) = 0;
   void CreateChildNatives() override;
   /// Tells the keyboard host that this control now holds the focus.
   void NoteFocused();

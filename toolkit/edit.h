@@ -37,7 +37,7 @@ class TEdit : public TWindowedControl {
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
   // A field's height does not depend on its text (which may be a password: it is not measured).
   int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Edit, "").Height; }
-  void FocusNative() override { edit_->SetFocus(); }
+  void FocusNative(TFocusReason reason) override { edit_->SetFocus(reason); }
 
  private:
   struct TCharRange {

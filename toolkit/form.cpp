@@ -77,12 +77,23 @@ void TForm::Close() {
   else Hide();
 }
 
-void TForm::NativeCloseRequested() {
+void TForm::NativeCloseRequested() noexcept {
   DispatchToApplication([this] { Close(); });
 }
 
-void TForm::NativeGrown() {
-  if (!FrameOf(border_style_, border_icons_).Sizeable && window_ != nullptr) window_->TakeBackNormalState();
+void TForm::NativeGrown() noexcept {
+  DispatchToApplication([this] {
+    if (!FrameOf(border_style_, border_icons_).Sizeable && window_ != nullptr) window_->TakeBackNormalState();
+  });
+}
+
+void TForm::NativeActivated() noexcept {
+  // Without this the window itself would keep the focus (Win32 gives it the frame), or the
+  // focus would be where the toolkit decides (Qt).
+  DispatchToApplication([this] {
+    if (focused_ != nullptr && focused_ != this && focused_->HasNative() && focused_->Visible())
+      focused_->SetFocus(TFocusReason::Activation);
+  });
 }
 
 std::vector<TWindowedControl*> TForm::TabStops() const {
@@ -112,9 +123,10 @@ bool TForm::KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool do
       const auto stops = TabStops();
       const auto at = std::find(stops.begin(), stops.end(), &from);
       const int index = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
-      const int step = action == keyboard::Action::FocusNext ? 1 : -1;
-      const int next = keyboard::Wrap(index, static_cast<int>(stops.size()), step);
-      if (next >= 0) stops[static_cast<std::size_t>(next)]->SetFocus();
+      const bool forward = action == keyboard::Action::FocusNext;
+      const int next = keyboard::Wrap(index, static_cast<int>(stops.size()), forward ? 1 : -1);
+      if (next >= 0)
+        stops[static_cast<std::size_t>(next)]->SetFocus(forward ? TFocusReason::Tab : TFocusReason::Backtab);
       return true;
     }
     case keyboard::Action::ChooseNext:

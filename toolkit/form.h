@@ -56,14 +56,16 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
   void Loaded() override;
 
-  // Called by the widget set.
-  void NativeCloseRequested() override;
-  void NativeGrown() override;
+  // Called by the widget set; each handles the event through DispatchToApplication.
+  void NativeCloseRequested() noexcept override;
+  void NativeGrown() noexcept override;
+  /// Gives the focus back to the control that had it last, if it still shows.
+  void NativeActivated() noexcept override;
 
  protected:
   virtual void DoCreate();
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
-  void FocusNative() override { window_->SetFocus(); }
+  void FocusNative(TFocusReason reason) override { window_->SetFocus(reason); }
 
  private:
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;

@@ -3,29 +3,39 @@
 
 TRadioGroup::TRadioGroup(TComponent* owner) : TWindowedControl(owner) {}
 
-int TRadioGroup::ItemIndex() const { return HasNative() ? group_->GetItemIndex() : item_index_; }
+int TRadioGroup::ItemIndex() const { return HasNative() ? group_->GetItemIndex() : CheckedItemIndex(item_index_); }
+
+int TRadioGroup::CheckedItemIndex(int index) const {
+  return index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+}
 
 void TRadioGroup::SetItemIndex(int index) {
-  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
-  item_index_ = index;
-  if (HasNative()) group_->SetItemIndex(index);
+  item_index_ = CheckedItemIndex(index);
+  if (HasNative()) group_->SetItemIndex(item_index_);
 }
 
 void TRadioGroup::ChooseNextItem(int step) {
   SetItemIndex(keyboard::Wrap(ItemIndex(), static_cast<int>(items_.size()), step));
-  SetFocus();
+  SetFocus(step > 0 ? TFocusReason::Tab : TFocusReason::Backtab);
+}
+
+void TRadioGroup::NativeFocused(int item) noexcept {
+  focused_item_ = item;
+  TWindowedControl::NativeFocused(item);
 }
 
 std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TRadioGroupState state;
   state.Items = items_;
-  state.ItemIndex = item_index_;
+  state.ItemIndex = CheckedItemIndex(item_index_);
   return MakeNative(state, group_, [&] { return widget_set.CreateRadioGroup(state, RequireParent(parent), *this); });
 }
 
-void TRadioGroup::FocusNative() {
-  const int chosen = ItemIndex();
-  group_->FocusItem(chosen < 0 ? 0 : chosen);
+void TRadioGroup::FocusNative(TFocusReason reason) {
+  int item = reason == TFocusReason::Activation ? CheckedItemIndex(focused_item_) : -1;
+  if (item < 0) item = ItemIndex();
+  if (item < 0) item = CheckedItemIndex(0);
+  if (item >= 0) group_->FocusItem(item, reason);
 }
 
 void TRadioGroup::AlignControls() {
@@ -37,9 +47,7 @@ void TRadioGroup::AlignControls() {
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) group_->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
 }
 
-void TRadioGroup::Loaded() {
-  if (item_index_ < -1 || item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;
-}
+void TRadioGroup::Loaded() { item_index_ = CheckedItemIndex(item_index_); }
 
 void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   auto integer = [&] { return static_cast<int>(IntegerOf(*this, name, value)); };
@@ -48,7 +56,6 @@ void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
     if (value.kind != TPropValue::Kind::List) BadValue(name);
     items_.clear();
     for (const auto& item : value.items) items_.push_back(TextOf(*this, name, item));
-    if (item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;
   } else if (name == "ItemIndex") {
     // Stored before or after the items; checked once loading ends.
     item_index_ = integer();

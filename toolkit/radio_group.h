@@ -22,12 +22,18 @@ class TRadioGroup : public TWindowedControl {
   const std::vector<std::string>& Items() const { return items_; }
   /// Index of the chosen item, read from the native items once they exist.
   int ItemIndex() const;
+  /// Chooses item `index`; an index that names no item (as -1) chooses none.
   void SetItemIndex(int index);
+  /// `index` when it names an item, else -1: the one check of an item index, before any reaches
+  /// the native group.
+  int CheckedItemIndex(int index) const;
   const TControlChildSizing& ChildSizing() const { return child_sizing_; }
   /// The native group, or nullptr before it is made.
   TNativeRadioGroup* NativeGroup() const { return HasNative() ? group_ : nullptr; }
 
   void ChooseNextItem(int step) override;
+  /// Remembers which item took the focus, for the window's next activation.
+  void NativeFocused(int item) noexcept override;
   /// Spreads the items over the group's inner area (layout::SpreadRows).
   void AlignControls() override;
 
@@ -36,12 +42,14 @@ class TRadioGroup : public TWindowedControl {
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
-  /// The chosen item takes the focus; the first one when none is chosen.
-  void FocusNative() override;
+  /// The chosen item takes the focus, the first one when none is chosen; when the window is
+  /// activated again, the item that had it. A group without items takes none.
+  void FocusNative(TFocusReason reason) override;
 
  private:
   std::vector<std::string> items_;
   int item_index_ = -1;
+  int focused_item_ = -1;  // the item that took the focus last
   TControlChildSizing child_sizing_;
   TNativeRadioGroup* group_ = nullptr;  // valid while HasNative()
 };

@@ -53,7 +53,7 @@ struct TCheckBoxState : TNativeState {
 struct TRadioGroupState : TNativeState {
   /// One radio item per text, in one column inside the captioned frame.
   std::vector<std::string> Items;
-  /// The chosen item, or -1 for none.
+  /// The chosen item, or -1 for none (the layer checks it names an item).
   int ItemIndex = -1;
 };
 
@@ -76,18 +76,28 @@ struct TFormState : TNativeState {
   bool MainWindow = false;
 };
 
+/// Why the layer moves the keyboard focus: the widget set shows it as its toolkit does (a
+/// focus indicator only for the keyboard's reasons, say).
+enum class TFocusReason {
+  Tab,         ///< forward in the keyboard order (Tab, an arrow to the next radio item)
+  Backtab,     ///< backward (Shift+Tab, an arrow to the previous radio item)
+  Activation,  ///< the window was activated again and the focus goes back where it was
+  Other,       ///< the program's own choice (the first focus of a window, say)
+};
+
 // ---------------------------------------------------------------------------------------------
-// What the native controls report, to the layer's object that made them.
+// What the native controls report, to the layer's object that made them. The layer handles
+// each event whole, reporting its own failures itself: no event call throws.
 
 /// Events of every control that takes the focus.
 class TNativeEvents {
  public:
   /// A push button was clicked with the mouse or the space bar.
-  virtual void NativeClicked() = 0;
+  virtual void NativeClicked() noexcept = 0;
   /// The native control (for a radio group, its item `item`; else -1) took the focus.
-  virtual void NativeFocused(int item) = 0;
+  virtual void NativeFocused(int item) noexcept = 0;
   /// A key the layer rules over went down or up; true when it was handled and must not go on.
-  virtual bool NativeKey(TKey key, TShiftState shift, bool down) = 0;
+  virtual bool NativeKey(TKey key, TShiftState shift, bool down) noexcept = 0;
 
  protected:
   ~TNativeEvents() = default;
@@ -97,9 +107,12 @@ class TNativeEvents {
 class TNativeFormEvents {
  public:
   /// The user asked to close the window (title bar, system menu, keyboard, task bar).
-  virtual void NativeCloseRequested() = 0;
+  virtual void NativeCloseRequested() noexcept = 0;
   /// The window system maximised the window or made it full screen.
-  virtual void NativeGrown() = 0;
+  virtual void NativeGrown() noexcept = 0;
+  /// The window was activated, or took the keyboard focus itself: the layer gives the focus
+  /// back to the control that had it (through its SetFocus), if any.
+  virtual void NativeActivated() noexcept = 0;
 
  protected:
   ~TNativeFormEvents() = default;
@@ -129,8 +142,8 @@ class TNativeLabel : public TNativeControl {};
 /// A native control that takes the keyboard focus.
 class TNativeFocusable : public TNativeControl {
  public:
-  /// Moves the focus here: for a form, activates its window.
-  virtual void SetFocus() = 0;
+  /// Moves the focus here for `reason`: for a form, activates its window.
+  virtual void SetFocus(TFocusReason reason) = 0;
 };
 
 /// The native side of a form: a top-level window, whose children lie in its client area.
@@ -170,14 +183,16 @@ class TNativeRadioGroup : public TNativeControl {
  public:
   /// The inner area below the caption and inside the frame, where the items go.
   virtual TRect ClientRect() const = 0;
+  // Every `index` the layer passes names an item of the group (ItemIndex and SetItemIndex also
+  // take -1, for none): the layer checks it.
   /// The chosen item, or -1.
   virtual int GetItemIndex() const = 0;
-  /// Chooses item `index`; -1 (or an index out of range) chooses none.
+  /// Chooses item `index`; -1 chooses none.
   virtual void SetItemIndex(int index) = 0;
   virtual TSize ItemPreferredSize(int index) const = 0;
   virtual void SetItemBounds(int index, const TRect& bounds) = 0;
-  /// Moves the focus to item `index`.
-  virtual void FocusItem(int index) = 0;
+  /// Moves the focus to item `index` for `reason`.
+  virtual void FocusItem(int index, TFocusReason reason) = 0;
 };
 
 /// The kinds of control that size themselves to their content.

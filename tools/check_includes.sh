@@ -2,7 +2,8 @@
 # Checks the layering of the sources through their #include lines: no loop between file pairs
 # (a header and its source count as one), the generator takes nothing from the component layer
 # but its exception types, the layer's core includes no widget set, and a widget set includes
-# nothing of the program above the layer nor any control of the layer. Prints the pair-to-pair edges with -v.
+# nothing of the program above the layer and of the layer only what the allow-list below names.
+# Prints the pair-to-pair edges with -v.
 # Usage: tools/check_includes.sh [-v]
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -33,9 +34,11 @@ bad=$(grep -E '^toolkit/[^/]+: ' <<<"$edges" | grep -E ': toolkit/(qt|win32)/')
 [ -z "$bad" ] || problem "the core of the component layer includes a widget set:"$'\n'"$bad"
 bad=$(grep -E '^toolkit/(qt|win32)/' <<<"$edges" | grep -E ': (app|ui|gen)/')
 [ -z "$bad" ] || problem "a widget set includes the program above the layer:"$'\n'"$bad"
-bad=$(grep -E '^toolkit/(qt|win32)/' <<<"$edges" |
-  grep -E ': toolkit/(application|component|control|form|edit|button|check_box|label|radio_group)\.h$')
-[ -z "$bad" ] || problem "a widget set reads a control of the layer (it has the contract of widgetset.h):"$'\n'"$bad"
+# What a widget set may include of the layer: the contract and the plain types it names (places
+# and sizes, keys, the checked icon), the exception types and the text helpers.
+allowed='widgetset|geometry|keyboard|icon|exceptions|text_utils'
+bad=$(grep -E '^toolkit/(qt|win32)/' <<<"$edges" | grep -E ': toolkit/[^/]+$' | grep -vE ": toolkit/($allowed)\.h$")
+[ -z "$bad" ] || problem "a widget set includes more of the layer than the contract and its plain helpers ($allowed):"$'\n'"$bad"
 bad=$(grep -E '^toolkit/qt/' <<<"$edges" | grep -E ': toolkit/win32/'; grep -E '^toolkit/win32/' <<<"$edges" | grep -E ': toolkit/qt/')
 [ -z "$bad" ] || problem "one widget set includes the other:"$'\n'"$bad"
 

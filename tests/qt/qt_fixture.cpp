@@ -180,6 +180,35 @@ class QtWindowDriver : public WindowDriver {
     QTest::keyClicks(field, QString::fromStdString(text));
   }
 
+  void SwitchAwayAndBack() override {
+    QWidget* window = QtWidget(Form1->Native());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      GTEST_SKIP() << "a Wayland client cannot activate a window";
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(20, 20, 120, 80);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << "the other window took no activation";
+    ASSERT_FALSE(window->isActiveWindow());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the main window took no activation";
+    QCoreApplication::processEvents();
+  }
+
+  std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) override {
+    BoxWatcher watcher(QMessageBox::Ok);
+    action();
+    QWidget* window = QtWidget(Form1->Native());
+    window->activateWindow();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the main window took no activation";
+    }
+    std::vector<ErrorBoxShown> shown;
+    for (const auto& box : watcher.boxes) shown.push_back({box.title.toStdString(), box.text.toStdString()});
+    return shown;
+  }
+
   std::string FieldText() override { return Field()->text().toStdString(); }
   std::string FieldSelection() override { return Field()->selectedText().toStdString(); }
   bool BoxTicked() override { return qobject_cast<QCheckBox*>(Widget(Stop::Box))->isChecked(); }

@@ -208,6 +208,45 @@ class Win32WindowDriver : public WindowDriver {
     SettleMessages();
   }
 
+  void SwitchAwayAndBack() override {
+    HWND main = static_cast<HWND>(Win32Window(Form1->Native()));
+    HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 120, 80,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    const bool away = wintest::WaitFor([&] { return GetActiveWindow() == other; }, 10);
+    SettleMessages();
+    SetForegroundWindow(main);
+    const bool back = wintest::WaitFor([&] { return GetActiveWindow() == main; }, 10);
+    SettleMessages();
+    DestroyWindow(other);
+    SettleMessages();
+    ASSERT_TRUE(away) << "the other window took no activation";
+    ASSERT_TRUE(back) << "the main window took no activation";
+  }
+
+  std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) override {
+    BoxWatcher watcher(IDOK);
+    action();
+    SettleMessages();
+    HWND main = static_cast<HWND>(Win32Window(Form1->Native()));
+    SetForegroundWindow(main);
+    EXPECT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == main; }, 10))
+        << "the main window took no activation";
+    SettleMessages();
+    std::vector<ErrorBoxShown> shown;
+    for (const auto& box : watcher.boxes) {
+      // The box's static shows a line break as CR LF, or as a lone CR.
+      std::string text;
+      for (std::size_t i = 0; i < box.text.size(); ++i) {
+        if (box.text[i] != '\r') text += box.text[i];
+        else if (i + 1 >= box.text.size() || box.text[i + 1] != '\n') text += '\n';
+      }
+      shown.push_back({box.caption, text});
+    }
+    return shown;
+  }
+
   std::string FieldText() override { return wintest::WindowText(Control(Stop::Field)); }
   std::string FieldSelection() override {
     // EM_GETSEL counts UTF-16 units of the window text.

@@ -1,6 +1,7 @@
 // How the main window behaves under the keyboard and the mouse, written once and run on every
 // widget set through its driver: the first focus and the keyboard order, Enter, Escape, the
-// arrows in the group, the passwords each item gives, and the tick that decides the copy.
+// arrows in the group, the focus coming back on activation, the passwords each item gives, the
+// tick that decides the copy, and a failing handler reported in the error box.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include "tests/password_check.h"
 #include "tests/window/window_driver.h"
 #include "toolkit/application.h"
+#include "toolkit/exceptions.h"
+#include "ui/main_window.h"
 
 namespace window {
 namespace {
@@ -197,6 +200,65 @@ TEST_F(WindowBehaviour, ArrowsElsewhereOrWithShiftChooseNothing) {
     EXPECT_FALSE(w().BoxTicked());
     EXPECT_EQ(w().FieldText(), kPlaceholder);
   }
+}
+
+TEST_F(WindowBehaviour, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgain) {
+  struct Row {
+    const char* name;
+    int choose;  // the item chosen first
+    Stop stop;
+  };
+  const Row rows[] = {{"the button", 0, Stop::Button},
+                      {"the copy box", 0, Stop::Box},
+                      {"the chosen last item", 2, Stop::Item2},
+                      {"the field", 1, Stop::Field}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w().ChooseItem(row.choose);
+    w().Focus(row.stop);
+    ASSERT_EQ(StopName(w().Focused()), StopName(row.stop));
+    w().SwitchAwayAndBack();
+    if (::testing::Test::IsSkipped()) return;
+    EXPECT_EQ(StopName(w().Focused()), StopName(row.stop));
+    EXPECT_EQ(w().ChosenItem(), row.choose);
+    EXPECT_EQ(w().FieldSelection(), "") << "coming back selected the field's text";
+  }
+}
+
+TEST_F(WindowBehaviour, AFailingHandlerIsReportedInTheErrorBoxAndTheWindowGoesOn) {
+  // The handler fails wherever the event comes from: the layer reports it, the same on every
+  // widget set, and OK leaves the window working.
+  Form1->Button1->SetEvent("OnClick", [](TObject*) { throw EOSError("The handler failed"); });
+  const std::string expected =
+      "The handler failed.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+  struct Row {
+    const char* name;
+    std::function<void()> action;
+  };
+  const Row rows[] = {{"a mouse click", [&] { w().ClickButton(); }},
+                      {"Enter released on the button",
+                       [&] {
+                         w().Focus(Stop::Button);
+                         w().Hit(Key::Enter);
+                       }},
+                      {"Space on the button", [&] {
+                         w().Focus(Stop::Button);
+                         w().Hit(Key::Space);
+                       }}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto boxes = w().ErrorBoxesWhile(row.action);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, Application->GetTitle());
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_TRUE(w().WindowShown());
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(w().FieldText(), kPlaceholder);
+  }
+  // The window still answers the keyboard.
+  w().Focus(Stop::Field);
+  w().Hit(Key::Tab);
+  EXPECT_EQ(StopName(w().Focused()), StopName(Stop::Button));
 }
 
 TEST_F(WindowBehaviour, EachItemGivesEveryLengthOfItsRangeFromTheSixtyCharacters) {

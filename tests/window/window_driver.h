@@ -3,10 +3,12 @@
 // this folder are written once and run on both.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TEdit;
 
@@ -45,6 +47,12 @@ struct Modifiers {
   bool ctrl = false;
 };
 
+/// What an error box showed: its caption and its text, lines separated by '\n'.
+struct ErrorBoxShown {
+  std::string caption;
+  std::string text;
+};
+
 /// Drives one freshly made main window on the real widget set. Every action goes to the native
 /// controls as the user's input would, and every reading comes from the native controls, not
 /// from the component layer's own view of them.
@@ -76,6 +84,13 @@ class WindowDriver {
   virtual void ChooseItem(int index) = 0;
   /// Types characters into the field at its caret (the field takes the focus first).
   virtual void Type(const std::string& text) = 0;
+  /// Another window of the desktop takes the activation, then the main window is activated
+  /// again, as switching to another program and back does. Fails the test when it cannot.
+  virtual void SwitchAwayAndBack() = 0;
+  /// Runs `action`, answering every error box that opens meanwhile with OK as the user would;
+  /// what each box showed, in order. The main window is made active again afterwards, as a
+  /// desktop does when a box closes (without a window manager nothing does).
+  virtual std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) = 0;
 
   /// What the native controls show: the field's text and selected text, the box's tick, the
   /// chosen radio item (-1: none), whether the window is still shown.

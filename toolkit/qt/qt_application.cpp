@@ -4,12 +4,14 @@
 // - Application: QApplication and its loop (QApplication::exec); X11 first, Wayland when no X
 //   server answers; a start-up failure said in one line (keys_and_displays, program_under_xvfb).
 // - Forms (qt_form.cpp): a plain top-level widget set up with its title, place, fixed size and
-//   the frame the layer decided before it is shown; a maximised or full-screen state is reported
-//   and taken back when the layer says so (window_manager); on Wayland, where Qt draws no frame a
+//   the frame the layer decided before it is shown; its activation is reported and the focus goes
+//   to the control the layer names (the shared window suite); a maximised or full-screen state is
+//   reported and taken back when the layer says so (window_manager); on Wayland, where Qt draws no frame a
 //   fixed window can use, a frame of our own (qt_title_bar.cpp, test_qt_wayland_frame).
 // - Controls (qt_controls.cpp): QPushButton, QLineEdit, QCheckBox, QLabel, QGroupBox with
 //   QRadioButtons, each made from its whole state before it is shown; an event filter hands keys
-//   and focus to the layer first (the shared window suite, test_qt_window). The field masks its
+//   and focus to the layer first, and the focus moves with the layer's reason as Qt's own
+//   (the shared window suite, test_qt_window, test_qt_focus_indicator). The field masks its
 //   text for the password echo mode (FieldEcho in the shared suite), keeps its selection like a
 //   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets);
 //   it tells input methods nothing of its text (input_method_wayland_*, input_method_ibus, the

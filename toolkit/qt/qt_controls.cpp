@@ -49,35 +49,6 @@ std::optional<TKey> KeyOf(int qt_key) {
   }
 }
 
-// The reason the focus moves for, while the layer handles a key (FocusReason).
-Qt::FocusReason g_focus_reason = Qt::OtherFocusReason;
-
-class KeyFocusReason {
- public:
-  explicit KeyFocusReason(Qt::FocusReason reason) : saved_(g_focus_reason) { g_focus_reason = reason; }
-  KeyFocusReason(const KeyFocusReason&) = delete;
-  KeyFocusReason& operator=(const KeyFocusReason&) = delete;
-  ~KeyFocusReason() { g_focus_reason = saved_; }
-
- private:
-  Qt::FocusReason saved_;
-};
-
-Qt::FocusReason FocusReasonOf(TKey key, const TShiftState& shift) {
-  switch (key) {
-    case TKey::Tab:
-      return shift.Shift ? Qt::BacktabFocusReason : Qt::TabFocusReason;
-    case TKey::Left:
-    case TKey::Up:
-      return Qt::BacktabFocusReason;
-    case TKey::Right:
-    case TKey::Down:
-      return Qt::TabFocusReason;
-    default:
-      return Qt::OtherFocusReason;
-  }
-}
-
 // Hands the keys the component layer rules over to it, and reports focus.
 class ControlEvents : public QObject {
  public:
@@ -97,7 +68,6 @@ class ControlEvents : public QObject {
         if (key_event->key() == Qt::Key_Backtab) shift.Shift = true;
         // A held key repeats as press/release pairs; only the real release counts.
         if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
-        const KeyFocusReason reason(FocusReasonOf(*key, shift));
         return events_.NativeKey(*key, shift, event->type() == QEvent::KeyPress);
       }
       case QEvent::ShortcutOverride: {
@@ -122,7 +92,19 @@ class ControlEvents : public QObject {
 
 }  // namespace
 
-Qt::FocusReason FocusReason() { return g_focus_reason; }
+Qt::FocusReason QtFocusReason(TFocusReason reason) {
+  switch (reason) {
+    case TFocusReason::Tab:
+      return Qt::TabFocusReason;
+    case TFocusReason::Backtab:
+      return Qt::BacktabFocusReason;
+    case TFocusReason::Activation:
+      return Qt::ActiveWindowFocusReason;
+    case TFocusReason::Other:
+      break;
+  }
+  return Qt::OtherFocusReason;
+}
 
 QtWidgetOwner::QtWidgetOwner(QWidget* widget) : widget_(widget) {}
 QtWidgetOwner::~QtWidgetOwner() { delete widget_; }
@@ -159,12 +141,12 @@ class QtControl : public Kind, public QtWidgetOwner {
   }
 };
 
-// A control that takes the focus, as the keyboard would give it.
+// A control that takes the focus, for the layer's reason.
 template <class Kind>
 class QtFocusable : public QtControl<Kind> {
  public:
   using QtControl<Kind>::QtControl;
-  void SetFocus() override { this->widget_->setFocus(FocusReason()); }
+  void SetFocus(TFocusReason reason) override { this->widget_->setFocus(QtFocusReason(reason)); }
 };
 
 class QtButton : public QtFocusable<TNativeButton> {
@@ -380,13 +362,13 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
       Watch(events, item, static_cast<int>(items_.size()));
       items_.push_back(item);
     }
-    if (QRadioButton* chosen = Item(state.ItemIndex)) chosen->setChecked(true);
+    if (state.ItemIndex >= 0) Item(state.ItemIndex)->setChecked(true);
     Take(state);
   }
   QGroupBox* Box() const { return static_cast<QGroupBox*>(widget_); }
-  QRadioButton* Item(int index) const {
-    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : nullptr;
-  }
+  /// Item `index`, which the layer checked.
+  QRadioButton* Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+  int Count() const { return static_cast<int>(items_.size()); }
 
   void SetText(const std::string& text) override { Box()->setTitle(ToQString(text)); }
   std::string GetText() const override { return ToStdString(Box()->title()); }
@@ -401,25 +383,18 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
     return -1;
   }
   void SetItemIndex(int index) override {
-    if (QRadioButton* item = Item(index)) {
-      item->setChecked(true);
-    } else if (QRadioButton* checked = Item(GetItemIndex())) {
+    if (index >= 0) {
+      Item(index)->setChecked(true);
+    } else if (const int checked = GetItemIndex(); checked >= 0) {
       // An exclusive radio button cannot be unchecked directly.
-      checked->setAutoExclusive(false);
-      checked->setChecked(false);
-      checked->setAutoExclusive(true);
+      Item(checked)->setAutoExclusive(false);
+      Item(checked)->setChecked(false);
+      Item(checked)->setAutoExclusive(true);
     }
   }
-  TSize ItemPreferredSize(int index) const override {
-    const QSize hint = Item(index) ? Item(index)->sizeHint() : QSize();
-    return {hint.width(), hint.height()};
-  }
-  void SetItemBounds(int index, const TRect& r) override {
-    if (QRadioButton* item = Item(index)) item->setGeometry(r.Left, r.Top, r.Width, r.Height);
-  }
-  void FocusItem(int index) override {
-    if (QRadioButton* item = Item(index)) item->setFocus(FocusReason());
-  }
+  TSize ItemPreferredSize(int index) const override { return SizeHintOf(*Item(index)); }
+  void SetItemBounds(int index, const TRect& r) override { Item(index)->setGeometry(r.Left, r.Top, r.Width, r.Height); }
+  void FocusItem(int index, TFocusReason reason) override { Item(index)->setFocus(QtFocusReason(reason)); }
 
  private:
   std::vector<QRadioButton*> items_;
@@ -473,5 +448,5 @@ QWidget* QtWidget(const TNativeControl* native) {
 
 QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
   auto* native = dynamic_cast<const qtset::QtRadioGroup*>(group);
-  return native != nullptr ? native->Item(index) : nullptr;
+  return native != nullptr && index >= 0 && index < native->Count() ? native->Item(index) : nullptr;
 }

@@ -1,6 +1,6 @@
 // The Qt form: a plain top-level widget made at its place with its title, frame and fixed size
-// before it is shown. Its close request and a maximised or full-screen state the window manager
-// gave it go to the layer; where Qt draws no frame of its own for a window that keeps its size
+// before it is shown. Its close request, its activation and a maximised or full-screen state the
+// window manager gave it go to the layer; where Qt draws no frame of its own for a window that keeps its size
 // (Wayland), it draws one itself (qt_title_bar.cpp).
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -18,8 +18,8 @@ namespace {
 
 constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// The window's own events: closing it stays with the layer, and a state that grows it is
-// reported.
+// The window's own events: closing it stays with the layer, and its activation and a state that
+// grows it are reported.
 class FormWidget : public QWidget {
  public:
   explicit FormWidget(TNativeFormEvents& events) : events_(events) {}
@@ -33,6 +33,8 @@ class FormWidget : public QWidget {
   void changeEvent(QEvent* event) override {
     if (event->type() == QEvent::WindowStateChange && (windowState() & kGrown) != 0) events_.NativeGrown();
     QWidget::changeEvent(event);
+    // Qt gives the focus back to the widget that had it as well; the layer decides which.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) events_.NativeActivated();
   }
 
  private:
@@ -76,7 +78,7 @@ class QtForm : public TNativeForm, public QtWidgetOwner {
   TSize PreferredSize() const override { return SizeHintOf(*widget_); }
   void SetText(const std::string& text) override { widget_->setWindowTitle(ToQString(text)); }
   std::string GetText() const override { return ToStdString(widget_->windowTitle()); }
-  void SetFocus() override {
+  void SetFocus(TFocusReason) override {
     widget_->activateWindow();
     widget_->raise();
   }

@@ -1,5 +1,5 @@
 // What the Qt form and controls share: every native control owns one Qt widget, whose keys and
-// focus go to the component layer through an event filter, and the reason the focus moves for.
+// focus go to the component layer through an event filter, and Qt's reason for the layer's.
 #pragma once
 
 #include <QWidget>
@@ -14,9 +14,9 @@ class QObject;
 
 namespace qtset {
 
-/// The reason the focus moves for now: Qt shows a widget's focus indicator only when the focus
-/// arrived by the keyboard, so while the layer handles Tab or an arrow this is that key's reason.
-Qt::FocusReason FocusReason();
+/// Qt's reason for the layer's: Qt shows a widget's focus indicator only when the focus arrived
+/// by the keyboard.
+Qt::FocusReason QtFocusReason(TFocusReason reason);
 
 /// What every native control of this widget set is: the owner of one Qt widget.
 class QtWidgetOwner {

@@ -6,9 +6,11 @@
 //   GetMessage loop without a dialog manager: the layer rules the keys (test_win32_window, the
 //   shared window suite).
 // - Forms (win32_form.cpp): a window class of our own, made by one CreateWindowEx at its place
-//   with its title and the frame the layer decided; the focus goes back to the control that had it
-//   on activation; a maximised or full-screen state is reported, and taken back when the layer
-//   says so (window_manager_x11).
+//   with its title and the frame the layer decided; its activation is reported and the focus
+//   goes to the control the layer names (the shared window suite, test_win32_window_state); a
+//   maximised or full-screen state is reported, and taken back when the layer says so
+//   (window_manager_x11). An exception of the widget set's own code never leaves a window
+//   procedure: it ends the process through the terminate handler.
 // - Controls (win32_controls.cpp): BUTTON, EDIT, STATIC and group boxes, each made by one
 //   CreateWindowEx with its text, place and visibility in the message font, under one subclass
 //   procedure (win32_window.cpp) that hands keys and focus to the layer first. The field masks

@@ -47,7 +47,7 @@ template <class Kind>
 class Win32FocusChild : public Win32Child<Kind> {
  public:
   using Win32Child<Kind>::Win32Child;
-  void SetFocus() override { FocusWindow(this->Hwnd()); }
+  void SetFocus(TFocusReason) override { FocusWindow(this->Hwnd()); }
 };
 
 DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTOP : 0; }
@@ -232,14 +232,13 @@ class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
                    Binding{&events, index});
       items_.push_back(std::move(item));
     }
-    if (HWND chosen = Item(state.ItemIndex)) SendMessageW(chosen, BM_SETCHECK, BST_CHECKED, 0);
+    if (state.ItemIndex >= 0) SendMessageW(Item(state.ItemIndex), BM_SETCHECK, BST_CHECKED, 0);
   }
   ~Win32RadioGroup() override { items_.clear(); }
 
-  HWND Item(int index) const {
-    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)]->hwnd()
-                                                                 : nullptr;
-  }
+  /// Item `index`, which the layer checked.
+  HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->hwnd(); }
+  int Count() const { return static_cast<int>(items_.size()); }
 
   /// The caption's size; the group's own size is the one it is given.
   TSize PreferredSize() const override { return TextSize(); }
@@ -261,16 +260,11 @@ class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
     for (std::size_t i = 0; i < items_.size(); ++i)
       SendMessageW(items_[i]->hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  TSize ItemPreferredSize(int index) const override {
-    HWND item = Item(index);
-    return item != nullptr ? MarkedItemSize(WindowTextSize(item)) : TSize{};
-  }
+  TSize ItemPreferredSize(int index) const override { return MarkedItemSize(WindowTextSize(Item(index))); }
   void SetItemBounds(int index, const TRect& r) override {
-    if (HWND item = Item(index)) MoveWindow(item, r.Left, r.Top, r.Width, r.Height, TRUE);
+    MoveWindow(Item(index), r.Left, r.Top, r.Width, r.Height, TRUE);
   }
-  void FocusItem(int index) override {
-    if (HWND item = Item(index)) FocusWindow(item);
-  }
+  void FocusItem(int index, TFocusReason) override { FocusWindow(Item(index)); }
 
  private:
   std::vector<std::unique_ptr<NativeWindow>> items_;
@@ -317,7 +311,7 @@ HWND WindowOf(const TNativeControl& native) {
 
 HWND RadioItemWindow(const TNativeRadioGroup& group, int index) {
   auto* native = dynamic_cast<const Win32RadioGroup*>(&group);
-  return native != nullptr ? native->Item(index) : nullptr;
+  return native != nullptr && index >= 0 && index < native->Count() ? native->Item(index) : nullptr;
 }
 
 }  // namespace win32

@@ -1,7 +1,8 @@
 // The Win32 form: a top-level window of our own class, owned by the application window, made in
 // one step at its place with its title and frame. It reports clicks of its buttons, the close
-// request and a maximised or full-screen state the window system gave it; gives the focus back
-// to the control that had it on activation; and as the main window, minimises the application.
+// request, its activation (the layer then gives the focus back to a control) and a maximised or
+// full-screen state the window system gave it; and as the main window, minimises the
+// application.
 #include <windows.h>
 
 #include <memory>
@@ -51,7 +52,6 @@ class Win32Form : public Win32Control<TNativeForm> {
   ~Win32Form() override {
     if (Process().main_window == hwnd_) Process().main_window = nullptr;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    RemovePropW(hwnd_, kFocusProperty);
     DestroyWindow(hwnd_);
   }
   HWND Hwnd() const override { return hwnd_; }
@@ -72,7 +72,7 @@ class Win32Form : public Win32Control<TNativeForm> {
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
   }
-  void SetFocus() override {
+  void SetFocus(TFocusReason) override {
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
   }
@@ -91,7 +91,7 @@ class Win32Form : public Win32Control<TNativeForm> {
     }
     auto* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
-    return Guarded([&] { return self->Handle(hwnd, message, wparam, lparam); }, 0);
+    return Guarded([&] { return self->Handle(hwnd, message, wparam, lparam); });
   }
 
  private:
@@ -138,14 +138,12 @@ class Win32Form : public Win32Control<TNativeForm> {
         }
         break;
       }
-      case WM_ACTIVATE:
-        // Without a dialog manager, activation would put the focus on the frame: give it back
-        // to the control that had it.
-        if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && RestoreFocus()) return 0;
-        break;
       case WM_SETFOCUS:
-        if (RestoreFocus()) return 0;
-        break;
+        // Without a dialog manager, activation puts the focus on the frame (DefWindowProc's
+        // WM_ACTIVATE), as does the application window handing it on: the layer gives it to a
+        // control.
+        form_events_.NativeActivated();
+        return 0;
       case WM_WINDOWPOSCHANGED:
         NoteState(hwnd);
         break;
@@ -183,13 +181,6 @@ class Win32Form : public Win32Control<TNativeForm> {
     }
     place_ = {window.left, window.top};
     placed_ = true;
-  }
-
-  bool RestoreFocus() {
-    auto control = static_cast<HWND>(GetPropW(hwnd_, kFocusProperty));
-    if (control == nullptr || !IsWindow(control) || !IsChild(hwnd_, control) || !IsWindowVisible(control)) return false;
-    ::SetFocus(control);
-    return true;
   }
 
   TNativeFormEvents& form_events_;

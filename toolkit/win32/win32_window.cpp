@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/application_link.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"
@@ -52,56 +51,53 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   Binding* binding = BindingOf(hwnd);
   if (binding == nullptr || binding->previous == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   const WNDPROC previous = binding->previous;
-  return Guarded(
-      [&]() -> LRESULT {
-        switch (message) {
-          case WM_KEYDOWN:
-          case WM_KEYUP:
-          case WM_SYSKEYDOWN:
-          case WM_SYSKEYUP: {
-            const auto key = KeyOf(wparam);
-            if (!key || binding->events == nullptr) break;
-            const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-            const bool alt = (HIWORD(lparam) & KF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0;
-            const TShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, alt};
-            if (binding->events->NativeKey(*key, shift, down)) return 0;
-            break;
-          }
-          case WM_CHAR:
-          case WM_SYSCHAR:
-            // The characters of the keys the layer rules over (Ctrl+Enter gives a line feed):
-            // a single-line edit field would beep or insert them.
-            if (wparam == L'\t' || wparam == L'\r' || wparam == L'\n' || wparam == 0x1B) return 0;
-            break;
-          case WM_SETFOCUS: {
-            const LRESULT result = CallWindowProcW(previous, hwnd, message, wparam, lparam);
-            RememberFocus(hwnd);
-            if (binding->events != nullptr) binding->events->NativeFocused(binding->item);
-            return result;
-          }
-          case WM_COMMAND:
-          case WM_CTLCOLORSTATIC:
-          case WM_CTLCOLORBTN:
-            // A group box is no container in USER32: its radio items report to it, and it
-            // hands the reports on to the window that holds it.
-            if (binding->container) return SendMessageW(GetParent(hwnd), message, wparam, lparam);
-            break;
-          case WM_ERASEBKGND:
-            if (binding->container) {
-              // The group box paints no background of its own, and the form (WS_CLIPCHILDREN)
-              // paints none beneath it.
-              RECT client;
-              GetClientRect(hwnd, &client);
-              FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
-              return 1;
-            }
-            break;
-          default:
-            break;
+  return Guarded([&]() -> LRESULT {
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP: {
+        const auto key = KeyOf(wparam);
+        if (!key || binding->events == nullptr) break;
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        const bool alt = (HIWORD(lparam) & KF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0;
+        const TShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, alt};
+        if (binding->events->NativeKey(*key, shift, down)) return 0;
+        break;
+      }
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        // The characters of the keys the layer rules over (Ctrl+Enter gives a line feed):
+        // a single-line edit field would beep or insert them.
+        if (wparam == L'\t' || wparam == L'\r' || wparam == L'\n' || wparam == 0x1B) return 0;
+        break;
+      case WM_SETFOCUS: {
+        const LRESULT result = CallWindowProcW(previous, hwnd, message, wparam, lparam);
+        if (binding->events != nullptr) binding->events->NativeFocused(binding->item);
+        return result;
+      }
+      case WM_COMMAND:
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+        // A group box is no container in USER32: its radio items report to it, and it
+        // hands the reports on to the window that holds it.
+        if (binding->container) return SendMessageW(GetParent(hwnd), message, wparam, lparam);
+        break;
+      case WM_ERASEBKGND:
+        if (binding->container) {
+          // The group box paints no background of its own, and the form (WS_CLIPCHILDREN)
+          // paints none beneath it.
+          RECT client;
+          GetClientRect(hwnd, &client);
+          FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+          return 1;
         }
-        return CallWindowProcW(previous, hwnd, message, wparam, lparam);
-      },
-      0);
+        break;
+      default:
+        break;
+    }
+    return CallWindowProcW(previous, hwnd, message, wparam, lparam);
+  });
 }
 
 }  // namespace
@@ -111,20 +107,8 @@ Binding* BindingOf(HWND hwnd) {
   return found != Bindings().end() ? found->second : nullptr;
 }
 
-void ReportEscapedException() noexcept {
-  try {
-    if (TApplicationLink* app = ApplicationLink()) app->HandleException(nullptr);
-  } catch (...) {
-  }
-}
-
-void RememberFocus(HWND control) {
-  if (HWND root = GetAncestor(control, GA_ROOT)) SetPropW(root, kFocusProperty, control);
-}
-
 void FocusWindow(HWND control) {
-  RememberFocus(control);
-  // A hidden window cannot take the focus; the form gives it back when it is activated.
+  // A hidden window cannot take the focus; the layer gives it when the window is activated.
   HWND root = GetAncestor(control, GA_ROOT);
   if (root != nullptr && IsWindowVisible(root)) SetFocus(control);
 }

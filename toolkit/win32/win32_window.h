@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,6 @@
 #include "toolkit/win32/win32_text.h"
 
 namespace win32 {
-
-// Property on a form's window: the control that had the focus last, given back on activation.
-inline constexpr wchar_t kFocusProperty[] = L"Kvirlind.Focus";
 
 /// What our window procedures know about one native window.
 struct Binding {
@@ -32,23 +30,21 @@ struct Binding {
 
 Binding* BindingOf(HWND hwnd);
 
-/// Hands the exception being handled to the application (never throws).
-void ReportEscapedException() noexcept;
 /// Runs `body` and keeps every C++ exception on this side of a window procedure: an exception
-/// unwinding through USER32's frames would be undefined behaviour.
+/// unwinding through USER32's frames would be undefined behaviour. The layer's events throw
+/// none (it reports its own failures); one of this widget set's own code ends the process
+/// through the C++ runtime's terminate handler, as an exception nobody catches does.
 template <class Body>
-LRESULT Guarded(Body body, LRESULT fallback) noexcept {
+LRESULT Guarded(Body body) noexcept {
   try {
     return body();
   } catch (...) {
-    ReportEscapedException();
-    return fallback;
+    std::terminate();
   }
 }
-/// Gives `control` the focus when its window is shown, and remembers it for the window's next
-/// activation either way.
+/// Gives `control` the focus when its window is shown; a hidden window's control gets it from
+/// the layer when the window is activated.
 void FocusWindow(HWND control);
-void RememberFocus(HWND control);
 
 /// The size of `text` in the message font; the font's height for an empty text.
 SIZE MeasureText(const wchar_t* text, int length);
