@@ -141,7 +141,7 @@ void TApplication::Terminate() {
   if (initialized_) WidgetSet().AppTerminate();
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
+void TApplication::Dispatch(THandlerRef handler) {
   try {
     handler();
   } catch (...) {

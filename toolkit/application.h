@@ -3,7 +3,6 @@
 #pragma once
 
 #include <exception>
-#include <functional>
 #include <string>
 
 #include "toolkit/application_link.h"
@@ -46,7 +45,7 @@ class TApplication : public TComponent, public TApplicationLink {
   /// Shows the error box for `E`; Cancel ends the process with exit code 0.
   void ShowException(const std::exception& E);
   /// Runs a handler called from the native loop and reports whatever escapes it.
-  void Dispatch(const std::function<void()>& handler) override;
+  void Dispatch(THandlerRef handler) override;
 
   /// The title: Title when set, else the program file's name without directory and extension.
   std::string GetTitle() const;

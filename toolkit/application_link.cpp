@@ -9,7 +9,7 @@ TApplicationLink* ApplicationLink() { return g_link; }
 
 void SetApplicationLink(TApplicationLink* link) { g_link = link; }
 
-void DispatchToApplication(const std::function<void()>& handler) noexcept {
+void DispatchToApplication(THandlerRef handler) noexcept {
   try {
     if (g_link != nullptr) g_link->Dispatch(handler);
     else handler();

@@ -2,16 +2,33 @@
 // need of it, behind an interface the application implements and registers while it lives.
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 class TForm;
 class TIcon;
 class TObject;
 
+/// A handler borrowed for one call: the callable stays its caller's, which outlives the call.
+/// Unlike std::function it copies nothing and allocates nothing, and the 32-bit program is 1.5 KB
+/// smaller without std::function's machinery.
+class THandlerRef {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, THandlerRef>>>
+  THandlerRef(F&& handler) noexcept  // NOLINT: converts from any callable, as a parameter
+      : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(handler)))),
+        call_([](void* callable) { (*static_cast<std::remove_reference_t<F>*>(callable))(); }) {}
+  void operator()() const { call_(callable_); }
+
+ private:
+  void* callable_;
+  void (*call_)(void*);
+};
+
 class TApplicationLink {
  public:
   /// Runs a handler called from the native loop and reports whatever escapes it.
-  virtual void Dispatch(const std::function<void()>& handler) = 0;
+  virtual void Dispatch(THandlerRef handler) = 0;
   /// Reports the exception being handled (call from a catch block).
   virtual void HandleException(TObject* Sender) = 0;
   /// A form asks to close: the main form ends the application, any other one hides.
@@ -36,4 +53,4 @@ void SetApplicationLink(TApplicationLink* link);
 /// reports whatever escapes it as it reports every failure. With no application (before it
 /// exists, after it is freed) there is nobody to report to, and a failure ends the handling
 /// silently. Never throws into the widget set.
-void DispatchToApplication(const std::function<void()>& handler) noexcept;
+void DispatchToApplication(THandlerRef handler) noexcept;

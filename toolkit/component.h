@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,24 @@ class TObject {
   virtual std::string_view ClassName() const { return "TObject"; }
 };
 
-/// An event handler; Sender is the object that raised the event.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+/// An event handler bound to its object: a published method of a form, called with the object
+/// that raised the event (Sender). Empty when no handler is set. Two pointers, copied freely.
+class TNotifyEvent {
+ public:
+  TNotifyEvent() = default;
+  /// The method `Method` of `object`.
+  template <auto Method, class T>
+  static TNotifyEvent Of(T* object) {
+    return TNotifyEvent(object, [](void* target, TObject* sender) { (static_cast<T*>(target)->*Method)(sender); });
+  }
+  explicit operator bool() const { return call_ != nullptr; }
+  void operator()(TObject* Sender) const { call_(object_, Sender); }
+
+ private:
+  TNotifyEvent(void* object, void (*call)(void*, TObject*)) : object_(object), call_(call) {}
+  void* object_ = nullptr;
+  void (*call_)(void*, TObject*) = nullptr;
+};
 
 /// One property value read from a stored definition.
 struct TPropValue {

@@ -45,8 +45,8 @@ bool TForm1::BindField(std::string_view name, TComponent* component) {
 }
 
 TNotifyEvent TForm1::MethodAddress(std::string_view name) {
-  if (name == "Button1Click") return [this](TObject* Sender) { Button1Click(Sender); };
-  if (name == "FormCreate") return [this](TObject* Sender) { FormCreate(Sender); };
+  if (name == "Button1Click") return TNotifyEvent::Of<&TForm1::Button1Click>(this);
+  if (name == "FormCreate") return TNotifyEvent::Of<&TForm1::FormCreate>(this);
   return {};
 }
 

@@ -37,9 +37,10 @@ class TFuzzForm : public TForm {
     return false;
   }
   TNotifyEvent MethodAddress(std::string_view name) override {
-    if (name == "Button1Click" || name == "FormCreate") return [this](TObject*) { ++events_; };
+    if (name == "Button1Click" || name == "FormCreate") return TNotifyEvent::Of<&TFuzzForm::Count>(this);
     return {};
   }
+  void Count(TObject*) { ++events_; }
 
  private:
   std::string class_name_;

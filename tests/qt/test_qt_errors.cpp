@@ -111,9 +111,10 @@ class TCreateFails : public TForm {
   using TForm::TForm;
   std::string_view ClassName() const override { return "TCreateFails"; }
   TNotifyEvent MethodAddress(std::string_view name) override {
-    if (name == "FormCreate") return [](TObject*) { throw Exception("Creation failed"); };
+    if (name == "FormCreate") return TNotifyEvent::Of<&TCreateFails::FormCreate>(this);
     return {};
   }
+  void FormCreate(TObject*) { throw Exception("Creation failed"); }
 };
 
 class TNoDefinition : public TForm {
@@ -121,9 +122,10 @@ class TNoDefinition : public TForm {
   using TForm::TForm;
   std::string_view ClassName() const override { return "TNoDefinition"; }
   TNotifyEvent MethodAddress(std::string_view name) override {
-    if (name == "FormCreate") return [this](TObject*) { created = true; };
+    if (name == "FormCreate") return TNotifyEvent::Of<&TNoDefinition::FormCreate>(this);
     return {};
   }
+  void FormCreate(TObject*) { created = true; }
   bool created = false;
 };
 

@@ -228,7 +228,11 @@ TEST_F(WindowBehaviour, TheFocusComesBackWhereItWasWhenTheWindowIsActivatedAgain
 TEST_F(WindowBehaviour, AFailingHandlerIsReportedInTheErrorBoxAndTheWindowGoesOn) {
   // The handler fails wherever the event comes from: the layer reports it, the same on every
   // widget set, and OK leaves the window working.
-  Form1->Button1->SetEvent("OnClick", [](TObject*) { throw EOSError("The handler failed"); });
+  struct FailingHandler {
+    void Click(TObject*) { throw EOSError("The handler failed"); }
+  };
+  static FailingHandler handler;
+  Form1->Button1->SetEvent("OnClick", TNotifyEvent::Of<&FailingHandler::Click>(&handler));
   const std::string expected =
       "The handler failed.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
   struct Row {
