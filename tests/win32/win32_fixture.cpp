@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "gen/random.h"
 #include "tests/test_files.h"
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
@@ -35,8 +34,6 @@ void OpenMainWindow() {
 }
 
 void CloseMainWindow() {
-  SetRandomWordSourceForTesting({});
-  Win32SetPlatformIdForTesting(VER_PLATFORM_WIN32_NT);
   delete Form1;
   Form1 = nullptr;
   SettleMessages();

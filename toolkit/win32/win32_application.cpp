@@ -120,7 +120,7 @@ class Win32WidgetSet : public TWidgetSet {
  public:
   Win32WidgetSet() {
     Process().instance = GetModuleHandleW(nullptr);
-    if (!Process().platform_id_injected) Process().platform_id = PlatformIdOfSystem();
+    Process().platform_id = PlatformIdOfSystem();
   }
   ~Win32WidgetSet() override {
     ProcessState& process = Process();
@@ -234,9 +234,4 @@ void* Win32Window(const TNativeControl* native) { return native != nullptr ? win
 
 void* Win32RadioItem(const TNativeRadioGroup* group, int index) {
   return group != nullptr ? win32::RadioItemWindow(*group, index) : nullptr;
-}
-
-void Win32SetPlatformIdForTesting(unsigned long id) {
-  win32::Process().platform_id = id;
-  win32::Process().platform_id_injected = true;
 }

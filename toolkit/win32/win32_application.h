@@ -13,8 +13,3 @@ void* Win32Window(const TNativeControl* native);
 /// The radio button of item `index` of a native radio group (TRadioGroup::NativeGroup()), or
 /// nullptr.
 void* Win32RadioItem(const TNativeRadioGroup* group, int index);
-
-/// Replaces the platform identifier read at start-up (GetVersionEx's dwPlatformId), which
-/// chooses the clipboard's text format: 1 (Windows 95/98/Me) puts CF_TEXT in the ANSI code
-/// page, 2 (NT) CF_UNICODETEXT. Tests only.
-void Win32SetPlatformIdForTesting(unsigned long id);
