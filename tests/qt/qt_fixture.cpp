@@ -19,7 +19,7 @@
 
 #include "tests/window/window_driver.h"
 #include "toolkit/edit.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 void QtWindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();

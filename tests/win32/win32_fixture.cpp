@@ -10,7 +10,7 @@
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
-#include "toolkit/win32/win32_application.h"
+#include "tests/win32/native_access.h"
 
 void Win32WindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();

@@ -1,5 +1,6 @@
-// The Win32 widget set's native windows, for tests that drive them directly. Window handles travel as void* (an HWND)
-// so that <windows.h> stays out of every file that includes this one.
+// The Win32 widget set's native windows, for tests that drive them directly (compiled into the
+// tests only: tests/win32/native_access.cpp). Window handles travel as void* (an HWND) so that
+// <windows.h> stays out of every file that includes this one.
 #pragma once
 
 class TNativeControl;
