@@ -22,7 +22,7 @@ for file in "$@"; do
   } >"${TMPDIR:-/tmp}/check_test_hooks.$$"
   if hits=$(grep -E "$pattern" "${TMPDIR:-/tmp}/check_test_hooks.$$" | sort -u | head -20) && [ -n "$hits" ]; then
     echo "$file holds test hooks:"
-    sed 's/^/  /' <<<"$hits"
+    while IFS= read -r hit; do echo "  $hit"; done <<<"$hits"
     found=1
   else
     echo "$file: no test hook"

@@ -439,4 +439,3 @@ std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& stat
 }
 
 QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<qtset::QtWidgetOwner&>(native).Widget(); }
-
