@@ -10,7 +10,7 @@ set -euo pipefail
 # the widget sets: as written, or mangled (its length before it: 8QtWidget), as in the sections
 # of a linker map.
 names=(QtWidget QtRadioItem Win32Window Win32RadioItem Win32ApplicationWindow platform_id_injected SetRandomWordSource)
-pattern='ForTesting|Testing|TestOnly'
+pattern='Testing|TestOnly'
 for name in "${names[@]}"; do pattern+="|\\b$name\\b|[^0-9]${#name}$name"; done
 found=0
 for file in "$@"; do
