@@ -19,6 +19,7 @@
 
 #include "bench/direct_field.h"
 #include "gen/password.h"
+#include "gen/random.h"
 #include "toolkit/application.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
@@ -34,7 +35,7 @@ double GeneratorAlone(int passwords, int item) {
   for (int i = 0; i < passwords; ++i) {
     std::string S;
     TWipeOnExit wipe(S);
-    AppendPasswordCharacters(S, PasswordLength(item));
+    AppendPasswordCharacters(SystemRandomWords(), S, PasswordLength(SystemRandomWords(), item));
   }
   return Seconds(start);
 }
@@ -44,7 +45,7 @@ double GeneratorAlone(int passwords, int item) {
 void DirectClick(int item, bool ticked) {
   std::string S;
   TWipeOnExit wipe(S);
-  AppendPasswordCharacters(S, PasswordLength(item));
+  AppendPasswordCharacters(SystemRandomWords(), S, PasswordLength(SystemRandomWords(), item));
   DirectFieldSetText(S);
   if (ticked) {
     DirectFieldSelectAll();
@@ -91,7 +92,7 @@ int main(int argc, char** argv) try {
       // The clipboard calls alone, of one password made beforehand.
       std::string S;
       TWipeOnExit wipe(S);
-      AppendPasswordCharacters(S, PasswordLength(item));
+      AppendPasswordCharacters(SystemRandomWords(), S, PasswordLength(SystemRandomWords(), item));
       const auto [copy, direct_copy] = Alternated(
           clicks, [&S] { Clipboard()->SetAsText(S); }, [&S] { DirectCopy(S); });
       std::printf(" copy_us %.1f direct_copy_us %.1f copy_per_direct %.2f", 1e6 * copy / clicks,

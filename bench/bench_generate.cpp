@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < passwords; ++i) {
       std::string S;
       TWipeOnExit wipe(S);
-      AppendPasswordCharacters(S, PasswordLength(i % 3));
+      AppendPasswordCharacters(SystemRandomWords(), S, PasswordLength(SystemRandomWords(), i % 3));
       total_length += S.size();
     }
     generate = Seconds(start);

@@ -12,21 +12,21 @@ constexpr std::string_view OBRAZETS = "abcdefijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ
 static_assert(OBRAZETS.size() == 60);
 }  // namespace
 
-int PasswordLength(int item_index) {
+int PasswordLength(RandomWords& source, int item_index) {
   switch (item_index) {
     case 0:
-      return 6 + Random(3);  // 6 to 8
+      return 6 + Random(source, 3);  // 6 to 8
     case 1:
-      return 8 + Random(8);  // 8 to 15, as the item's caption says
+      return 8 + Random(source, 8);  // 8 to 15, as the item's caption says
     case 2:
-      return 16 + Random(9);  // 16 to 24
+      return 16 + Random(source, 9);  // 16 to 24
     default:
       throw Exception("No password length range is chosen");
   }
 }
 
-void AppendPasswordCharacters(std::string& S, int length) {
+void AppendPasswordCharacters(RandomWords& source, std::string& S, int length) {
   S.reserve(S.size() + static_cast<std::size_t>(length));
   for (int I = 1; I <= length; ++I)
-    S.push_back(OBRAZETS[static_cast<std::size_t>(Random(static_cast<int>(OBRAZETS.size())))]);
+    S.push_back(OBRAZETS[static_cast<std::size_t>(Random(source, static_cast<int>(OBRAZETS.size())))]);
 }

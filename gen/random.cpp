@@ -1,34 +1,33 @@
-// The draw rule over the secure source (portable part).
+// The draw rule over a source of words, and the program's source: the system's, health-tested.
 #include "gen/random.h"
-
-#include <utility>
 
 #include "gen/random_health.h"
 #include "toolkit/exceptions.h"
 
 namespace {
-std::function<std::uint32_t()>& TestSource() {
-  static std::function<std::uint32_t()> source;
+
+class SystemSource final : public RandomWords {
+ public:
+  std::uint32_t Word() override {
+    const std::uint32_t word = SecureRandomWord();
+    health_.Check(word);
+    return word;
+  }
+
+ private:
+  RepetitionCountTest health_;
+};
+
+}  // namespace
+
+RandomWords& SystemRandomWords() {
+  static SystemSource source;
   return source;
 }
 
-// Every word drawn in the run passes the health test, from whichever source it comes.
-RepetitionCountTest& Health() {
-  static RepetitionCountTest test;
-  return test;
-}
-}  // namespace
-
 void Randomize() {}
 
-int Random(int n) {
+int Random(RandomWords& source, int n) {
   if (n <= 0) throw Exception("Random: the bound must be greater than 0");
-  const std::uint32_t word = TestSource() ? TestSource()() : SecureRandomWord();
-  Health().Check(word);
-  return RandomBelow(word, n);
-}
-
-void SetRandomWordSourceForTesting(std::function<std::uint32_t()> source) {
-  TestSource() = std::move(source);
-  Health().Reset();  // another source: its words are not compared with the last one's
+  return RandomBelow(source.Word(), n);
 }

@@ -13,24 +13,22 @@
 
 namespace {
 
-// Hands out scripted words, then distinct ones (which pass the source's health test), and counts
-// the draws; a fixture resets it per test.
-class ScriptedSource : public ::testing::Test {
+// Hands out scripted words, then distinct ones, and counts the draws; a fixture makes one per test.
+class ScriptedSource : public ::testing::Test, public RandomWords {
  protected:
-  void SetUp() override {
-    SetRandomWordSourceForTesting([this]() -> std::uint32_t {
-      ++draws;
-      if (words.empty()) return fallback++;
-      const auto w = words.front();
-      words.pop_front();
-      return w;
-    });
+  std::uint32_t Word() override {
+    ++draws;
+    if (fail_after >= 0 && draws > fail_after) throw EOSError("The secure random source gave no data");
+    if (words.empty()) return fallback++;
+    const auto w = words.front();
+    words.pop_front();
+    return w;
   }
-  void TearDown() override { SetRandomWordSourceForTesting({}); }
 
   std::deque<std::uint32_t> words;
   std::uint32_t fallback = 0;
   int draws = 0;
+  int fail_after = -1;  // draws before every further one fails; -1: never
 };
 
 }  // namespace
@@ -44,9 +42,9 @@ class LengthTest : public ScriptedSource, public ::testing::WithParamInterface<L
 TEST_P(LengthTest, ZeroWordGivesTheShortestAndAllOnesTheLongest) {
   const auto& c = GetParam();
   words = {0u};
-  EXPECT_EQ(PasswordLength(c.item), c.shortest);
+  EXPECT_EQ(PasswordLength(*this, c.item), c.shortest);
   words = {0xFFFFFFFFu};
-  EXPECT_EQ(PasswordLength(c.item), c.longest);
+  EXPECT_EQ(PasswordLength(*this, c.item), c.longest);
   EXPECT_EQ(draws, 2);  // one draw per length
 }
 
@@ -54,19 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Items, LengthTest,
                          ::testing::Values(LengthCase{0, 6, 8}, LengthCase{1, 8, 15}, LengthCase{2, 16, 24}),
                          [](const auto& row) { return "item" + std::to_string(row.param.item); });
 
-TEST_F(ScriptedSource, EveryLengthOfEachRangeOccurs) {
-  SetRandomWordSourceForTesting({});
+TEST(Password, EveryLengthOfEachRangeOccurs) {
   const std::set<int> expected[] = {{6, 7, 8}, {8, 9, 10, 11, 12, 13, 14, 15}, {16, 17, 18, 19, 20, 21, 22, 23, 24}};
   for (int item = 0; item < 3; ++item) {
     std::set<int> seen;
-    for (int i = 0; i < 3000; ++i) seen.insert(PasswordLength(item));
+    for (int i = 0; i < 3000; ++i) seen.insert(PasswordLength(SystemRandomWords(), item));
     EXPECT_EQ(seen, expected[item]) << "item " << item;
   }
 }
 
 TEST_F(ScriptedSource, NoRangeChosenIsAFailureNotAPassword) {
-  EXPECT_THROW(PasswordLength(-1), Exception);
-  EXPECT_THROW(PasswordLength(3), Exception);
+  EXPECT_THROW(PasswordLength(*this, -1), Exception);
+  EXPECT_THROW(PasswordLength(*this, 3), Exception);
   EXPECT_EQ(draws, 0);
 }
 
@@ -75,7 +72,7 @@ TEST_F(ScriptedSource, CharactersComeFromTheSixtyByPosition) {
   // absent), the 25th ("A"), the 51st ("0") and the last ("9").
   for (std::uint64_t k : {0, 6, 24, 50, 59}) words.push_back(static_cast<std::uint32_t>((k * (1ULL << 32) + 59) / 60));
   std::string S;
-  AppendPasswordCharacters(S, 5);
+  AppendPasswordCharacters(*this, S, 5);
   EXPECT_EQ(S, "aiA09");
   EXPECT_EQ(draws, 5);
 }
@@ -83,19 +80,15 @@ TEST_F(ScriptedSource, CharactersComeFromTheSixtyByPosition) {
 TEST_F(ScriptedSource, ExactlyLengthPlusOneDrawsPerPassword) {
   words = {0xFFFFFFFFu};  // item 2 at its longest: 24 characters
   std::string S;
-  AppendPasswordCharacters(S, PasswordLength(2));
+  AppendPasswordCharacters(*this, S, PasswordLength(*this, 2));
   EXPECT_EQ(S.size(), 24u);
   EXPECT_EQ(draws, 25);
 }
 
 TEST_F(ScriptedSource, ASourceFailingMidwayProducesNoPassword) {
-  int left = 3;
-  SetRandomWordSourceForTesting([&]() -> std::uint32_t {
-    if (left-- == 0) throw EOSError("The secure random source gave no data");
-    return static_cast<std::uint32_t>(left);
-  });
+  fail_after = 3;
   std::string S;
-  EXPECT_THROW(AppendPasswordCharacters(S, 8), EOSError);
+  EXPECT_THROW(AppendPasswordCharacters(*this, S, 8), EOSError);
   EXPECT_LT(S.size(), 8u);
 }
 
@@ -103,7 +96,7 @@ TEST(Password, RealDrawsUseOnlyTheSixtyAndAreAscii) {
   std::set<char> seen;
   for (int i = 0; i < 400; ++i) {
     std::string S;
-    AppendPasswordCharacters(S, 24);
+    AppendPasswordCharacters(SystemRandomWords(), S, 24);
     for (char c : S) {
       ASSERT_NE(kPasswordAlphabet.find(c), std::string_view::npos) << "unexpected character " << int(c);
       seen.insert(c);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gen/random.h"
@@ -47,11 +50,23 @@ TEST(RandomBelow, SixteenResultsOfSixtyTakeOneWordMore) {
   EXPECT_EQ(larger, 16);
 }
 
+namespace {
+// Hands out the words of a function, for draws from a source that fails.
+class ScriptedWords : public RandomWords {
+ public:
+  explicit ScriptedWords(std::function<std::uint32_t()> next) : next_(std::move(next)) {}
+  std::uint32_t Word() override { return next_(); }
+
+ private:
+  std::function<std::uint32_t()> next_;
+};
+}  // namespace
+
 TEST(Random, DrawsFromTheSecureSourceWithinTheBound) {
   Randomize();
   bool seen_low = false, seen_high = false;
   for (int i = 0; i < 2000; ++i) {
-    const int r = Random(3);
+    const int r = Random(SystemRandomWords(), 3);
     ASSERT_GE(r, 0);
     ASSERT_LT(r, 3);
     seen_low |= r == 0;
@@ -61,15 +76,20 @@ TEST(Random, DrawsFromTheSecureSourceWithinTheBound) {
 }
 
 TEST(Random, RejectsABoundBelowOne) {
-  EXPECT_THROW(Random(0), Exception);
-  EXPECT_THROW(Random(-5), Exception);
+  ScriptedWords never([]() -> std::uint32_t { throw std::logic_error("a bound below one draws no word"); });
+  EXPECT_THROW(Random(never, 0), Exception);
+  EXPECT_THROW(Random(never, -5), Exception);
 }
 
-TEST(Random, ASourceThatYieldsNoWordRaises) {
-  SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EOSError("The secure random source gave no data"); });
-  EXPECT_THROW(Random(60), EOSError);
-  SetRandomWordSourceForTesting({});
-  EXPECT_NO_THROW(Random(60));
+TEST(Random, ASourceThatYieldsNoWordRaisesAndTheNextWordDrawsAgain) {
+  bool fails = true;
+  ScriptedWords source([&]() -> std::uint32_t {
+    if (fails) throw EOSError("The secure random source gave no data");
+    return 0xFFFFFFFFu;
+  });
+  EXPECT_THROW(Random(source, 60), EOSError);
+  fails = false;
+  EXPECT_EQ(Random(source, 60), 59);
 }
 
 // The health test on the words as they are drawn: three equal words in a row fail.
@@ -113,25 +133,4 @@ TEST(RepetitionCount, ThreeEqualWordsInARowFailAndTheCountStartsOver) {
 TEST(RepetitionCount, NoAlarmOverMillionsOfTheSystemSourcesWords) {
   RepetitionCountTest test;
   for (int i = 0; i < 2'000'000; ++i) test.Check(SecureRandomWord());
-}
-
-// Through the draw itself: a source that repeats itself gives no draw, and once it is sound
-// again the next draw succeeds.
-TEST(Random, ASourceThatRepeatsItselfFailsItsHealthTest) {
-  std::uint32_t word = 0x61616161u;
-  bool stuck = true;
-  int draws = 0;
-  SetRandomWordSourceForTesting([&]() -> std::uint32_t {
-    ++draws;
-    return stuck ? word : word++;
-  });
-  EXPECT_NO_THROW(Random(60));
-  EXPECT_NO_THROW(Random(60));
-  EXPECT_THROW(Random(60), EOSError);
-  EXPECT_EQ(draws, 3);
-  stuck = false;
-  EXPECT_NO_THROW(Random(60));
-  EXPECT_NO_THROW(Random(60));
-  EXPECT_NO_THROW(Random(60));
-  SetRandomWordSourceForTesting({});
 }

@@ -7,10 +7,10 @@
 
 TEST(RandomSourceLoading, TheLibraryComesWithTheFirstDrawAndStays) {
   ASSERT_EQ(GetModuleHandleW(L"bcrypt.dll"), nullptr) << "bcrypt.dll was loaded before any draw";
-  const int draw = Random(60);
+  const int draw = Random(SystemRandomWords(), 60);
   EXPECT_GE(draw, 0);
   EXPECT_LT(draw, 60);
   EXPECT_NE(GetModuleHandleW(L"bcrypt.dll"), nullptr) << "a draw came without the secure source's library";
-  Random(60);
+  Random(SystemRandomWords(), 60);
   EXPECT_NE(GetModuleHandleW(L"bcrypt.dll"), nullptr);
 }

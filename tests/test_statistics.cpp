@@ -121,13 +121,13 @@ TEST_P(PasswordStatistics, LengthsAndCharactersAreUniform) {
   std::vector<long long> lengths(static_cast<std::size_t>(span)), characters(kPasswordAlphabet.size());
   std::string password;
   for (int i = 0; i < kPasswords; ++i) {
-    const int length = PasswordLength(item.index);
+    const int length = PasswordLength(SystemRandomWords(), item.index);
     ASSERT_GE(length, item.shortest);
     ASSERT_LE(length, item.longest);
     ++lengths[static_cast<std::size_t>(length - item.shortest)];
     if (i >= kPasswordsSpelledOut) continue;
     password.clear();
-    AppendPasswordCharacters(password, length);
+    AppendPasswordCharacters(SystemRandomWords(), password, length);
     ASSERT_EQ(password.size(), static_cast<std::size_t>(length));
     for (char c : password) {
       const std::size_t at = kPasswordAlphabet.find(c);

@@ -64,8 +64,8 @@ void TForm1::Button1Click(TObject* Sender) {
   (void)Sender;
   std::string S;
   TWipeOnExit wipe(S);
-  const int NUM = PasswordLength(RadioGroup1->ItemIndex());
-  AppendPasswordCharacters(S, NUM);
+  const int NUM = PasswordLength(SystemRandomWords(), RadioGroup1->ItemIndex());
+  AppendPasswordCharacters(SystemRandomWords(), S, NUM);
   Edit1->SetText(S);
   CopyIfChecked(*CheckBox1, *Edit1);
 }

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "toolkit/edit.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 std::string NativeSelectedText(const TEdit& edit) {
   auto* line = qobject_cast<QLineEdit*>(QtWidget(edit.Native()));

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The real programs on their own Xvfb display: one window at its designed place, idle at no
 # CPU, arguments ignored, keys from the X server, the clipboard read by another process, exit
-# codes on close and after the error box.
-# Usage: program_under_xvfb.sh <kvirlind> <kvirlind_broken_definition> <kvirlind_failing_random> <x11_close>
+# codes on close and after the error box (the random source failing from outside, through the
+# preloaded getrandom of tests/tools/getrandom_fault.cpp).
+# Usage: program_under_xvfb.sh <kvirlind> <kvirlind_broken_definition> <getrandom fault library> <x11_close>
 set -u
 # The window titles are Cyrillic: xdotool reads and matches them only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
-program=$1 broken=$2 failing=$3 x11_close=$4
+program=$1 broken=$2 fault_library=$3 x11_close=$4
 work=$(mktemp -d)
 . "$(dirname "$0")/../tools/xvfb.sh"
 . "$(dirname "$0")/../tools/x11_checks.sh"
@@ -57,21 +58,23 @@ for answer in Return:217 Escape:0; do
 done
 
 # --- A click that fails: OK goes on, Cancel ends with 0 ------------------------------------
-"$failing" &
+# (Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.)
+LD_PRELOAD=$fault_library KVIRLIND_GETRANDOM_FAULT=eio ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
+  "$program" &
 pid=$!
 window=$(windows_named "Квирлинд") || fail "the window appears"
 key Tab Return
-if box=$(windows_named "$(basename "$failing")"); then
+if box=$(windows_named "$(basename "$program")"); then
   pass "a failing click shows the box captioned with the program's name"
 else
   fail "a failing click shows the box captioned with the program's name"
 fi
 xdotool windowfocus --sync "$box" key Return
-box_gone() { [ -z "$(xdotool search --onlyvisible --name "^$(basename "$failing")\$" 2>/dev/null)" ]; }
+box_gone() { [ -z "$(xdotool search --onlyvisible --name "^$(basename "$program")\$" 2>/dev/null)" ]; }
 eventually "OK closes the box" box_gone
 check "after OK the window stays" kill -0 "$pid"
 key Return
-if box=$(windows_named "$(basename "$failing")"); then
+if box=$(windows_named "$(basename "$program")"); then
   pass "a later click reports again"
 else
   fail "a later click reports again"

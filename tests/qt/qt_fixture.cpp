@@ -15,10 +15,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include "gen/random.h"
+#include <cstdlib>
+
 #include "tests/window/window_driver.h"
 #include "toolkit/edit.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 void QtWindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();
@@ -44,7 +45,7 @@ void OpenMainWindow() {
 }
 
 void CloseMainWindow() {
-  SetRandomWordSourceForTesting({});
+  unsetenv("KVIRLIND_GETRANDOM_FAULT");  // the system's sound source again (tests/tools/getrandom_fault.cpp)
   delete Form1;
   Form1 = nullptr;
   QCoreApplication::processEvents();

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "tests/qt/qt_fixture.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/qt/qt_fixture.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 #include "toolkit/text_utils.h"
 
 namespace {

@@ -1,9 +1,12 @@
 // Failures reaching the error box on the real Qt widget set: its text, OK going on, Cancel and a
-// second failure ending the process, a failure while the window is built.
+// second failure ending the process, a failure while the window is built. The random source fails
+// as a broken system's does: this program is linked with tests/tools/getrandom_fault.cpp, whose
+// getrandom(2) comes before the C library's.
 #include <QApplication>
 #include <QTest>
 
-#include "gen/random.h"
+#include <cstdlib>
+
 #include "tests/qt/qt_fixture.h"
 #include "toolkit/form_stream.h"
 #include "toolkit/resource_list.h"
@@ -12,8 +15,11 @@
 
 namespace {
 
-void FailDraws(const std::string& message) {
-  SetRandomWordSourceForTesting([message]() -> std::uint32_t { throw EOSError(message); });
+// The system's getrandom(2) from now on: failing in `mode` (tests/tools/getrandom_fault.cpp), or
+// sound for nullptr.
+void SystemSource(const char* mode) {
+  if (mode != nullptr) setenv("KVIRLIND_GETRANDOM_FAULT", mode, 1);
+  else unsetenv("KVIRLIND_GETRANDOM_FAULT");
 }
 
 const QString kTail = QStringLiteral("Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
@@ -24,18 +30,18 @@ using ErrorBoxTest = QtWindowTest;
 
 TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
   struct Row {
-    const char* message;
+    const char* mode;
     const char* shown;
   };
-  const Row rows[] = {{"The secure random source gave no data", "The secure random source gave no data."},
-                      {"Already a sentence.", "Already a sentence."},
-                      {"", ""}};
+  const Row rows[] = {{"eio", "The secure random source gave no data: Input/output error."},
+                      {"enosys", "The secure random source gave no data: Function not implemented."},
+                      {"zero", "The secure random source gave no data: no whole word after 64 requests."}};
   const std::string placeholder = EditText();
   BoxWatcher watcher(QMessageBox::Ok);
   for (const auto& r : rows) {
-    FailDraws(r.message);
+    SystemSource(r.mode);
     ClickButton();
-    ASSERT_EQ(watcher.boxes.size(), static_cast<std::size_t>(&r - rows + 1)) << r.message;
+    ASSERT_EQ(watcher.boxes.size(), static_cast<std::size_t>(&r - rows + 1)) << r.mode;
     const auto& box = watcher.boxes.back();
     EXPECT_EQ(box.title.toStdString(), Application->GetTitle());
     EXPECT_EQ(box.title, QStringLiteral("test_qt_errors"));
@@ -46,7 +52,7 @@ TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
     EXPECT_EQ(box.transient_parent, Native(*Form1)->windowHandle()) << "the box belongs to no window";
     EXPECT_EQ(EditText(), placeholder);  // no password was produced
   }
-  SetRandomWordSourceForTesting({});
+  SystemSource(nullptr);
   ClickButton();
   EXPECT_TRUE(IsPassword(EditText(), 6, 8));
   EXPECT_EQ(watcher.boxes.size(), 3u);
@@ -56,13 +62,13 @@ TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
 TEST_F(ErrorBoxTest, ASourceThatRepeatsItselfShowsTheBoxWithItsOwnMessageAndNoPassword) {
   const std::string placeholder = EditText();
   BoxWatcher watcher(QMessageBox::Ok);
-  SetRandomWordSourceForTesting([]() -> std::uint32_t { return 0; });
+  SystemSource("constant");
   ClickButton();
   ASSERT_EQ(watcher.boxes.size(), 1u);
   EXPECT_EQ(watcher.boxes.back().text,
             "The secure random source repeats itself: it gave the same word three times in a row.\n\n" + kTail);
   EXPECT_EQ(EditText(), placeholder);
-  SetRandomWordSourceForTesting({});
+  SystemSource(nullptr);
   ClickButton();
   EXPECT_TRUE(IsPassword(EditText(), 6, 8));
   EXPECT_EQ(watcher.boxes.size(), 1u);
@@ -70,9 +76,8 @@ TEST_F(ErrorBoxTest, ASourceThatRepeatsItselfShowsTheBoxWithItsOwnMessageAndNoPa
 
 TEST_F(ErrorBoxTest, AnAbortIsSilent) {
   BoxWatcher watcher(QMessageBox::Ok);
-  SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EAbort("quiet"); });
   const std::string before = EditText();
-  ClickButton();
+  Application->Dispatch([] { throw EAbort("quiet"); });  // as an event's handler would
   QTest::qWait(50);
   EXPECT_TRUE(watcher.boxes.empty());
   EXPECT_EQ(EditText(), before);
@@ -83,7 +88,7 @@ TEST_F(ErrorBoxTest, CancelEndsTheProcessWithExitCodeZero) {
   EXPECT_EXIT(
       {
         BoxWatcher watcher(QMessageBox::Cancel);
-        FailDraws("no data");
+        SystemSource("eio");
         ClickButton();
         std::fprintf(stderr, "still running after Cancel\n");
         std::exit(3);
@@ -97,7 +102,7 @@ TEST_F(ErrorBoxTest, ASecondFailureDuringAReportEndsTheProcessAtOnce) {
       {
         BoxWatcher watcher(QMessageBox::Ok);
         watcher.while_open = [] { Application->Dispatch([] { throw Exception("second failure"); }); };
-        FailDraws("first failure");
+        SystemSource("eio");
         ClickButton();
         std::fprintf(stderr, "still running after the second failure\n");
         std::exit(3);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/qt/qt_fixture.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "tests/qt/qt_fixture.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 #include "toolkit/text_utils.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
 
-#include "gen/random.h"
 #include "tests/qt/qt_fixture.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/qt/qt_title_bar.h"
@@ -69,9 +69,9 @@ void DragAndDoubleClick(TitleBar* bar) {
   QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, middle);
 }
 
-void FailDraws() {
-  SetRandomWordSourceForTesting([]() -> std::uint32_t { throw EOSError("The secure random source gave no data"); });
-}
+// The system's getrandom(2) fails from now on (this program is linked with
+// tests/tools/getrandom_fault.cpp, whose getrandom comes before the C library's).
+void FailDraws() { setenv("KVIRLIND_GETRANDOM_FAULT", "eio", 1); }
 
 TEST_F(WaylandFrameTest, TheBarShowsTheTitleAndOffersMinimiseAndCloseOnly) {
   ASSERT_NE(Bar(), nullptr);
@@ -260,7 +260,7 @@ TEST_F(WaylandFrameTest, TheErrorBoxDrawsItsOwnFrameAndOkGoesOnAfterEveryMoveOnI
   EXPECT_TRUE(seen.shown_after);
   EXPECT_EQ(Form1->Edit1->Text(), before);
   // OK went on: the program runs, and the next click makes a password.
-  SetRandomWordSourceForTesting({});
+  unsetenv("KVIRLIND_GETRANDOM_FAULT");
   ClickButton();
   EXPECT_TRUE(IsPassword(Form1->Edit1->Text(), 6, 8));
   EXPECT_FALSE(Application->Terminated());

@@ -11,7 +11,7 @@
 
 #include "tests/qt/qt_fixture.h"
 #include "toolkit/text_utils.h"
-#include "toolkit/qt/qt_widgetset.h"
+#include "tests/qt/native_access.h"
 
 using WindowTest = QtWindowTest;
 

@@ -1,6 +1,8 @@
-// Test builds only, loaded with LD_PRELOAD: a getrandom(2) that fails on demand, for the real
-// program's real path to its random source. At every call it reads the file that the
-// environment variable KVIRLIND_GETRANDOM_FAULT names; its first word chooses what happens:
+// Tests only: a getrandom(2) that fails on demand, in front of the system's, as a broken system's
+// would. The real program loads it with LD_PRELOAD; a window test links it, and its getrandom
+// comes before the C library's. At every call it reads the environment variable
+// KVIRLIND_GETRANDOM_FAULT: the mode itself, or, starting with '/', a file whose first word is the
+// mode (so that a script switches a running program). The mode chooses what happens:
 //   eio, enosys   fail with that error
 //   eintr         fail with EINTR, for ever
 //   eintr3        fail with EINTR three times before each real answer (a signal arriving often)
@@ -21,12 +23,17 @@ namespace {
 
 using GetRandom = ssize_t (*)(void*, size_t, unsigned int);
 
-// The first word of the control file, or "" (plain system calls: no allocation, no stdio).
+// The mode, or "" (plain system calls: no allocation, no stdio).
 void ReadMode(char (&mode)[16]) {
   mode[0] = '\0';
-  const char* path = std::getenv("KVIRLIND_GETRANDOM_FAULT");
-  if (path == nullptr) return;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const char* setting = std::getenv("KVIRLIND_GETRANDOM_FAULT");
+  if (setting == nullptr) return;
+  if (setting[0] != '/') {
+    std::strncpy(mode, setting, sizeof mode - 1);
+    mode[sizeof mode - 1] = '\0';
+    return;
+  }
+  const int fd = open(setting, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   const ssize_t n = read(fd, mode, sizeof mode - 1);
   close(fd);

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "toolkit/edit.h"
-#include "toolkit/win32/win32_application.h"
+#include "tests/win32/native_access.h"
 #include "toolkit/win32/win32_text.h"
 
 std::string NativeSelectedText(const TEdit& edit) {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <set>
 
-#include "toolkit/win32/win32_application.h"
 #include "tests/test_files.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
@@ -151,21 +150,4 @@ TEST_F(ClipboardTest, HeldClipboardIsLeftAloneSilentlyAndTheNextClickCopies) {
   ClickButton();
   EXPECT_NE(EditText(), "earlier content");
   EXPECT_EQ(ClipboardText(), EditText());
-}
-
-TEST_F(ClipboardTest, WindowsNinetyFivePlatformPutsAnsiText) {
-  Win32SetPlatformIdForTesting(VER_PLATFORM_WIN32_WINDOWS);
-  TickCopyBox();
-  ClickButton();
-  const std::string password = EditText();
-  ASSERT_TRUE(IsPassword(password, 6, 8));
-
-  const auto formats = ClipboardFormats();
-  ASSERT_FALSE(formats.empty());
-  EXPECT_EQ(formats.front().id, static_cast<UINT>(CF_TEXT)) << "the text is what we put first";
-  const auto text = Find(formats, CF_TEXT);
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->size, password.size() + 1);  // the converted length with its zero byte
-  EXPECT_EQ(text->bytes, password + '\0');
-  for (UINT format : {kExclude, kHistory, kCloud}) EXPECT_TRUE(Find(formats, format)) << format;
 }

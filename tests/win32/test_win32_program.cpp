@@ -146,47 +146,139 @@ TEST(Program, ClosingByAnyMeansEndsWithExitCodeZero) {
   }
 }
 
-TEST(Program, FailingRandomSourceShowsTheBoxOkKeepsTheWindowCancelEnds) {
-  wintest::Process program(Build(TestPath("KVIRLIND_FAILING_RANDOM_PROGRAM")), {});
+// On Windows 95, 98 and Me the program puts its text on the clipboard as CF_TEXT in the ANSI code
+// page: the system says which it is, here through Wine's version setting for the program's file
+// name, and the clipboard is read back by this process.
+TEST(Program, OnWindowsNinetyFiveTheClipboardGetsAnsiText) {
+  ProgramCopy copy(Build(TestPath("KVIRLIND_PROGRAM")), L"kvirlind95.exe");
+  ASSERT_TRUE(copy.copied());
+  struct VersionSetting {
+    const wchar_t* key = L"Software\\Wine\\AppDefaults\\kvirlind95.exe";
+    ~VersionSetting() { RegDeleteTreeW(HKEY_CURRENT_USER, key); }
+  } setting;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, setting.key, L"Version", REG_SZ, L"win95", sizeof L"win95"),
+            ERROR_SUCCESS);
+  wintest::Process program(copy.path(), {});
   HWND main = WaitForMain(program);
   ASSERT_NE(main, nullptr);
   HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
+  HWND check = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX);
   HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
-  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button != nullptr && check != nullptr && edit != nullptr);
+  SendMessageW(check, BM_CLICK, 0, 0);
+  ASSERT_TRUE(wintest::PutClipboardText(L"earlier content"));
   const std::string placeholder = WindowText(edit);
-
-  for (int click = 0; click < 2; ++click) {
-    SCOPED_TRACE(click);
-    PostMessageW(button, BM_CLICK, 0, 0);
-    HWND box = WaitForBox(program);
-    ASSERT_NE(box, nullptr);
-    const BoxView view = Look(box);
-    EXPECT_EQ(view.caption, "kvirlind_failing_random");
-    EXPECT_EQ(view.text,
-              "The secure random source gave no data.\r\r"
-              "Press OK to ignore and risk data corruption.\r"
-              "Press Cancel to kill the program.");
-    EXPECT_TRUE(view.has_icon);
-    EXPECT_TRUE(view.has_ok);
-    EXPECT_TRUE(view.has_cancel);
-    EXPECT_EQ(view.default_id, IDOK);
-    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
-    EXPECT_FALSE(IsWindowEnabled(main));  // modal
-    Answer(box, IDOK);
-    ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
-    EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-    EXPECT_EQ(WindowText(edit), placeholder);
-  }
-
   PostMessageW(button, BM_CLICK, 0, 0);
-  HWND box = WaitForBox(program);
-  ASSERT_NE(box, nullptr);
-  Answer(box, IDCANCEL);
+  std::string password;
+  ASSERT_TRUE(wintest::WaitFor([&] { return (password = WindowText(edit)) != placeholder; }));
+  ASSERT_TRUE(password.size() >= 6 && password.size() <= 8) << password;
+
+  UINT first = 0;
+  std::string text;
+  SIZE_T size = 0;
+  ASSERT_TRUE(wintest::WaitFor([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    first = EnumClipboardFormats(0);
+    text.clear();
+    if (HANDLE data = GetClipboardData(CF_TEXT); data != nullptr) {
+      size = GlobalSize(data);
+      if (const auto* bytes = static_cast<const char*>(GlobalLock(data)); bytes != nullptr) {
+        text.assign(bytes, size);
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return text.rfind(password, 0) == 0;
+  })) << text;
+  EXPECT_EQ(first, static_cast<UINT>(CF_TEXT)) << "the text is what the program put first";
+  EXPECT_EQ(text, password + '\0');  // the converted length with its zero byte
+  for (const wchar_t* flag :
+       {L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"})
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(flag))) << wintest::Utf8(flag);
+  PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.Wait(), 0u);
 }
 
-TEST(Program, ASourceThatRepeatsItselfGivesTheBoxNotAPasswordAndTheNextClickAPassword) {
-  wintest::Process program(Build(TestPath("KVIRLIND_REPEATING_RANDOM_PROGRAM")), {});
+// The program on a system whose random source is broken: tests/win32/with_bcrypt_fault.sh runs
+// these in a prefix of its own, whose system folder's bcrypt.dll, taken by kvirlind.exe, is a test
+// DLL (tests/win32/bcrypt_fault.cpp).
+class RandomSourceFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT_PREFIX", nullptr, 0) == 0)
+      GTEST_SKIP() << "changes the system folder: only in a prefix of its own (with_bcrypt_fault.sh)";
+  }
+
+  /// Puts the DLL that `variable` names in the system folder as bcrypt.dll, in `mode`, for the
+  /// programs started from now on.
+  static void Install(const char* variable, const wchar_t* mode) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::wstring target = std::wstring(folder, length) + L"\\bcrypt.dll";
+    ASSERT_TRUE(CopyFileW(Build(TestPath(variable)).c_str(), target.c_str(), FALSE)) << wintest::Utf8(target);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT", mode));
+  }
+};
+
+TEST_F(RandomSourceFault, EveryClickShowsTheBoxOkKeepsTheWindowCancelEnds) {
+  struct Row {
+    const char* what;
+    const char* dll;
+    const wchar_t* mode;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"BCryptGenRandom fails", "KVIRLIND_BCRYPT_FAULT_DLL", L"fail",
+       "The secure random source gave no data: status 0xC0000001."},
+      {"bcrypt.dll without BCryptGenRandom", "KVIRLIND_BCRYPT_WITHOUT_GENRANDOM_DLL", L"",
+       "The secure random source is missing: bcrypt.dll has no BCryptGenRandom."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Install(row.dll, row.mode);
+    wintest::Process program(Build(TestPath("KVIRLIND_PROGRAM")), {});
+    HWND main = WaitForMain(program);
+    ASSERT_NE(main, nullptr);
+    HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
+    HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
+    ASSERT_NE(button, nullptr);
+    const std::string placeholder = WindowText(edit);
+
+    for (int click = 0; click < 2; ++click) {
+      SCOPED_TRACE(click);
+      PostMessageW(button, BM_CLICK, 0, 0);
+      HWND box = WaitForBox(program);
+      ASSERT_NE(box, nullptr);
+      const BoxView view = Look(box);
+      EXPECT_EQ(view.caption, "kvirlind");
+      EXPECT_EQ(view.text, std::string(row.message) +
+                               "\r\r"
+                               "Press OK to ignore and risk data corruption.\r"
+                               "Press Cancel to kill the program.");
+      EXPECT_TRUE(view.has_icon);
+      EXPECT_TRUE(view.has_ok);
+      EXPECT_TRUE(view.has_cancel);
+      EXPECT_EQ(view.default_id, IDOK);
+      EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+      EXPECT_FALSE(IsWindowEnabled(main));  // modal
+      Answer(box, IDOK);
+      ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
+      EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+      EXPECT_EQ(WindowText(edit), placeholder);
+    }
+
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND box = WaitForBox(program);
+    ASSERT_NE(box, nullptr);
+    Answer(box, IDCANCEL);
+    EXPECT_EQ(program.Wait(), 0u);
+  }
+}
+
+TEST_F(RandomSourceFault, ASourceThatRepeatsItselfGivesTheBoxNotAPasswordAndTheNextClickAPassword) {
+  Install("KVIRLIND_BCRYPT_FAULT_DLL", L"repeat");
+  wintest::Process program(Build(TestPath("KVIRLIND_PROGRAM")), {});
   HWND main = WaitForMain(program);
   ASSERT_NE(main, nullptr);
   HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "gen/random.h"
 #include "tests/test_files.h"
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
-#include "toolkit/win32/win32_application.h"
+#include "tests/win32/native_access.h"
 
 void Win32WindowTest::SetUpTestSuite() {
   if (!Application->Initialized()) Application->Initialize();
@@ -35,8 +34,6 @@ void OpenMainWindow() {
 }
 
 void CloseMainWindow() {
-  SetRandomWordSourceForTesting({});
-  Win32SetPlatformIdForTesting(VER_PLATFORM_WIN32_NT);
   delete Form1;
   Form1 = nullptr;
   SettleMessages();

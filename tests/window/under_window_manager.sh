@@ -2,14 +2,16 @@
 # The real program under a real window manager (openbox, on a private Xvfb display): where its
 # window opens, what the manager offers for it, a drag on its frame, where the keyboard focus
 # goes after the error box, and a full-screen or maximise request, which the program takes back.
-# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_PROGRAM [WINTOOL]
+# Usage: under_window_manager.sh RUNNER PROGRAM FAILING_RUNNER [WINTOOL]
 #   RUNNER runs a program file and returns its exit code: `env` for a Linux program, a Windows
 #   runtime's runner (tools/win64-run.sh) for a Windows one, whose `--shell` gives its wineserver.
-#   FAILING_PROGRAM is the program built with a random source that always fails. WINTOOL, for a
+#   FAILING_RUNNER runs a program as RUNNER does, on a system whose random source fails
+#   (tests/tools/getrandom_failing.sh; for Windows RUNNER itself, in the prefix that
+#   tests/win32/with_bcrypt_fault.sh makes). WINTOOL, for a
 #   Windows program: the tests' second Windows process, which tells where the focus is.
 set -u
 export LC_ALL=C.UTF-8
-runner=$1 program=$2 failing=$3 wintool=${4:-}
+runner=$1 program=$2 failing_runner=$3 wintool=${4:-}
 here=$(dirname "$0")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -109,9 +111,9 @@ check "closing through the manager ends with exit code 0 (got $exit_code)" [ "$e
 wine_settles
 
 # --- The focus after the error box -----------------------------------------------------------
-"$runner" "$failing" &
+"$failing_runner" "$program" &
 pid=$!
-window=$(windows_named "Квирлинд") || { fail "the failing program's window appears"; exit 1; }
+window=$(windows_named "Квирлинд") || { fail "the window with the failing source appears"; exit 1; }
 eventually "the window is active when it opens" is_active "$window"
 # Waits until the focus is on a control of window class $1. The Windows program ends its start-up
 # by putting the focus in the field, which on a busy machine or under emulation (the 32-bit
@@ -125,7 +127,7 @@ focus_on() {
 focus_on Edit
 xdotool key --clearmodifiers Tab   # from the field to the button
 focus_on Button
-box_name=$(basename "${failing%.exe}")
+box_name=$(basename "${program%.exe}")
 # Under Wine the application's own window, which carries the task-bar button, has the box's name
 # too: the box is the window of that name that was not there before.
 named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }

@@ -21,7 +21,6 @@
 #include "toolkit/qt/qt_clipboard.h"
 #include "toolkit/qt/qt_native.h"
 #include "toolkit/qt/qt_text.h"
-#include "toolkit/qt/qt_widgetset.h"
 
 namespace qtset {
 namespace {
@@ -440,13 +439,3 @@ std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& stat
 }
 
 QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<qtset::QtWidgetOwner&>(native).Widget(); }
-
-QWidget* QtWidget(const TNativeControl* native) {
-  auto* owner = dynamic_cast<const qtset::QtWidgetOwner*>(native);
-  return owner != nullptr ? owner->Widget() : nullptr;
-}
-
-QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
-  auto* native = dynamic_cast<const qtset::QtRadioGroup*>(group);
-  return native != nullptr && index >= 0 && index < native->Count() ? native->Item(index) : nullptr;
-}

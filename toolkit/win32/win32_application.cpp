@@ -24,7 +24,6 @@
 //   (test_win32_clipboard, test_win32_secrets).
 // - Icons (win32_icons.cpp): the program file's icon group, and the application icon decoded by
 //   the system (test_win32_resources).
-#include "toolkit/win32/win32_application.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -120,7 +119,7 @@ class Win32WidgetSet : public TWidgetSet {
  public:
   Win32WidgetSet() {
     Process().instance = GetModuleHandleW(nullptr);
-    if (!Process().platform_id_injected) Process().platform_id = PlatformIdOfSystem();
+    Process().platform_id = PlatformIdOfSystem();
   }
   ~Win32WidgetSet() override {
     ProcessState& process = Process();
@@ -227,16 +226,3 @@ class Win32WidgetSet : public TWidgetSet {
 }  // namespace win32
 
 std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<win32::Win32WidgetSet>(); }
-
-void* Win32ApplicationWindow() { return win32::Process().app_window; }
-
-void* Win32Window(const TNativeControl* native) { return native != nullptr ? win32::WindowOf(*native) : nullptr; }
-
-void* Win32RadioItem(const TNativeRadioGroup* group, int index) {
-  return group != nullptr ? win32::RadioItemWindow(*group, index) : nullptr;
-}
-
-void Win32SetPlatformIdForTesting(unsigned long id) {
-  win32::Process().platform_id = id;
-  win32::Process().platform_id_injected = true;
-}

@@ -309,9 +309,4 @@ HWND WindowOf(const TNativeControl& native) {
   return window != nullptr ? window->Hwnd() : nullptr;
 }
 
-HWND RadioItemWindow(const TNativeRadioGroup& group, int index) {
-  auto* native = dynamic_cast<const Win32RadioGroup*>(&group);
-  return native != nullptr && index >= 0 && index < native->Count() ? native->Item(index) : nullptr;
-}
-
 }  // namespace win32

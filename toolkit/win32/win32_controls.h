@@ -29,7 +29,5 @@ TSize MeasureControl(TSizedKind kind, const std::string& text);
 
 /// The window of a native control this widget set made, or nullptr for any other.
 HWND WindowOf(const TNativeControl& native);
-/// The radio button of item `index` of a native radio group, or nullptr.
-HWND RadioItemWindow(const TNativeRadioGroup& group, int index);
 
 }  // namespace win32

@@ -1,5 +1,6 @@
-// The Win32 widget set's native windows, for tests that drive them directly. Window handles travel as void* (an HWND)
-// so that <windows.h> stays out of every file that includes this one.
+// The Win32 widget set's native windows, for tests that drive them directly (compiled into the
+// tests only: tests/win32/native_access.cpp). Window handles travel as void* (an HWND) so that
+// <windows.h> stays out of every file that includes this one.
 #pragma once
 
 class TNativeControl;
@@ -13,8 +14,3 @@ void* Win32Window(const TNativeControl* native);
 /// The radio button of item `index` of a native radio group (TRadioGroup::NativeGroup()), or
 /// nullptr.
 void* Win32RadioItem(const TNativeRadioGroup* group, int index);
-
-/// Replaces the platform identifier read at start-up (GetVersionEx's dwPlatformId), which
-/// chooses the clipboard's text format: 1 (Windows 95/98/Me) puts CF_TEXT in the ANSI code
-/// page, 2 (NT) CF_UNICODETEXT. Tests only.
-void Win32SetPlatformIdForTesting(unsigned long id);

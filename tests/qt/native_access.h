@@ -1,4 +1,5 @@
-// The Qt 6 widget set's native widgets, for tests that drive them directly.
+// The Qt 6 widget set's native widgets, for tests that drive them directly (compiled into the
+// tests only: tests/qt/native_access.cpp).
 #pragma once
 
 class QWidget;
