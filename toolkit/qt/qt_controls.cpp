@@ -358,8 +358,13 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
   QtRadioGroup(const TRadioGroupState& state, QWidget* parent, TNativeEvents& events)
       : QtControl<TNativeRadioGroup>(new QGroupBox(parent)) {
     for (const auto& text : state.Items) {
+      const std::size_t index = items_.size();
       auto* item = new QRadioButton(ToQString(text), Box());
-      Watch(events, item, static_cast<int>(items_.size()));
+      Watch(events, item, static_cast<int>(index));
+      if (index < state.ItemBounds.size()) {
+        const TRect& r = state.ItemBounds[index];
+        item->setGeometry(r.Left, r.Top, r.Width, r.Height);
+      }
       items_.push_back(item);
     }
     if (state.ItemIndex >= 0) Item(state.ItemIndex)->setChecked(true);
@@ -417,8 +422,19 @@ TSize MeasureQtControl(TSizedKind kind, const std::string& text) {
       return qtset::SizeHintOf(QLineEdit());
     case TSizedKind::CheckBox:
       return qtset::SizeHintOf(QCheckBox(ToQString(text)));
+    case TSizedKind::RadioItem:
+      return qtset::SizeHintOf(QRadioButton(ToQString(text)));
   }
   return {};
+}
+
+TRect MeasureQtRadioGroupClientRect(const std::string& caption, const TSize& size) {
+  // A group box of the size, made for the measure and never shown, as the group's own.
+  QGroupBox box(ToQString(caption));
+  box.resize(size.Width, size.Height);
+  box.ensurePolished();
+  const QRect inner = box.contentsRect();
+  return {inner.x(), inner.y(), inner.width(), inner.height()};
 }
 
 std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {

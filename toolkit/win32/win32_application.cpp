@@ -92,14 +92,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
+// Registers the window class `name` with `proc`, the program's icon, the arrow and the windows'
+// background: `window_class` carries the parts both classes share from one call to the next.
+void RegisterWindowClass(WNDCLASSEXW& window_class, const wchar_t* name, WNDPROC proc) {
   window_class.lpfnWndProc = proc;
-  window_class.hInstance = Process().instance;
-  window_class.hIcon = ProgramIcon();
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = name;
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throw EOSError("Could not register the window class " + Narrow(name, lstrlenW(name)));
@@ -142,8 +138,14 @@ class Win32WidgetSet : public TWidgetSet {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     process.font = CreateMessageFont();
-    RegisterWindowClass(kApplicationClass, &ApplicationProc);
-    RegisterWindowClass(kFormClass, &FormWindowProc);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.hInstance = process.instance;
+    window_class.hIcon = ProgramIcon();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterWindowClass(window_class, kApplicationClass, &ApplicationProc);
+    RegisterWindowClass(window_class, kFormClass, &FormWindowProc);
     // Zero-sized in the middle of the screen, like the classic application windows: only its
     // task-bar button is ever seen.
     process.app_window = CreateWindowExW(0, kApplicationClass, Widen(title).c_str(),
@@ -214,6 +216,9 @@ class Win32WidgetSet : public TWidgetSet {
   }
 
   TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
+  TRect MeasureRadioGroupClientRect(const std::string&, const TSize& size) override {
+    return win32::MeasureRadioGroupClientRect(size);
+  }
 
   void ClipboardSetText(const std::string& utf8) override {
     CopyText(Process().app_window, Process().platform_id, utf8);
