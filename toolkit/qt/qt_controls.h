@@ -1,6 +1,6 @@
 // The Qt form and controls: one native widget per kind of the contract, each made from its whole
 // state before it is shown (qt_form.cpp, qt_controls.cpp). The layer's keys and focus changes
-// reach it through an event filter on each widget.
+// reach it through an event filter on each widget (qt_window.cpp).
 #pragma once
 
 #include <memory>

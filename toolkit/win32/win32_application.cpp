@@ -11,13 +11,15 @@
 //   maximised or full-screen state is reported, and taken back when the layer says so
 //   (window_manager_x11). An exception of the widget set's own code never leaves a window
 //   procedure: it ends the process through the terminate handler.
-// - Controls (win32_controls.cpp): BUTTON, EDIT, STATIC and group boxes, each made by one
-//   CreateWindowEx with its text, place and visibility in the message font, under one subclass
-//   procedure (win32_window.cpp) that hands keys and focus to the layer first. The field masks
-//   its text for the password echo mode (FieldEcho in the shared suite), is named for assistive
-//   technology by a static of no size (test_win32_accessible), overwrites its previous text in
-//   place (test_win32_secrets) and has no input context and the private input scope (the shared
-//   suite).
+// - Controls (win32_controls.cpp): buttons, check boxes, radio items, group boxes and fields of
+//   the program's own Button and Edit classes (the system's, registered again under the same
+//   names with our window procedure, win32_window.cpp), which hands keys and focus to the layer
+//   first; labels of the system's STATIC class. Each is made by one CreateWindowEx with its text,
+//   place and visibility, in the message font; radio items at the places the layer laid out
+//   before the group was made. The field masks its text for the password echo mode (FieldEcho in
+//   the shared suite), is named for assistive technology by a static of no size
+//   (test_win32_accessible), overwrites its previous text in place (test_win32_secrets) and has
+//   no input context and the private input scope (the shared suite).
 // - Error box: MessageBox owned by the window the layer names (test_win32_program).
 // - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95) with the formats that
 //   keep it out of history and cloud sync; our previous text wiped before it is replaced

@@ -32,7 +32,7 @@ class Win32Control : public Win32Native<Kind> {
     window_.Create(spec, parent);
     this->text_size_ = TextSizeOf(text);
   }
-  HWND Hwnd() const override { return window_.hwnd(); }
+  HWND Hwnd() const override { return window_.Hwnd(); }
   void SetBounds(const TRect& r) override { MoveWindow(Hwnd(), r.Left, r.Top, r.Width, r.Height, TRUE); }
   void SetVisible(bool visible) override { ShowWindow(Hwnd(), visible ? SW_SHOWNA : SW_HIDE); }
 
@@ -185,11 +185,11 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
   }
   void SetAccessibleName(const std::string& utf8) override {
     const std::wstring name = Widen(utf8);
-    if (name_.hwnd() == nullptr) name_.Create(FieldName(name.c_str()), GetParent(Hwnd()));
-    else SetWindowTextW(name_.hwnd(), name.c_str());
+    if (name_.Hwnd() == nullptr) name_.Create(FieldName(name.c_str()), GetParent(Hwnd()));
+    else SetWindowTextW(name_.Hwnd(), name.c_str());
     HWND before = GetWindow(Hwnd(), GW_HWNDPREV);
-    if (before != name_.hwnd())
-      SetWindowPos(name_.hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+    if (before != name_.Hwnd())
+      SetWindowPos(name_.Hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   // Its text is the user's as well: read from the window.
@@ -279,7 +279,7 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   ~Win32RadioGroup() override { items_.clear(); }
 
   /// Item `index`, which the layer checked.
-  HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->hwnd(); }
+  HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->Hwnd(); }
   int Count() const { return static_cast<int>(items_.size()); }
 
   /// The caption's size; the group's own size is the one it is given.
@@ -291,12 +291,12 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   }
   int GetItemIndex() const override {
     for (std::size_t i = 0; i < items_.size(); ++i)
-      if (SendMessageW(items_[i]->hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+      if (SendMessageW(items_[i]->Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
     return -1;
   }
   void SetItemIndex(int index) override {
     for (std::size_t i = 0; i < items_.size(); ++i)
-      SendMessageW(items_[i]->hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+      SendMessageW(items_[i]->Hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   TSize ItemPreferredSize(int index) const override { return item_sizes_[static_cast<std::size_t>(index)]; }
   void SetItemBounds(int index, const TRect& r) override {

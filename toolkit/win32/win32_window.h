@@ -26,7 +26,10 @@ namespace win32 {
 template <class State>
 class WindowTable {
  public:
-  void Bind(HWND hwnd, State* state) { entries_.emplace_back(hwnd, state); }
+  void Bind(HWND hwnd, State* state) {
+    Unbind(hwnd);  // a handle the system gave again, of a window destroyed with its parent
+    entries_.emplace_back(hwnd, state);
+  }
   void Unbind(HWND hwnd) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [hwnd](const auto& e) { return e.first == hwnd; }),
                    entries_.end());
@@ -113,7 +116,7 @@ class ChildWindow {
 
   void Create(const ChildWindowSpec& spec, HWND parent);
   void Reset();
-  HWND hwnd() const { return hwnd_; }
+  HWND Hwnd() const { return hwnd_; }
 
  private:
   HWND hwnd_ = nullptr;
