@@ -56,17 +56,17 @@ LRESULT CallSystem(const ControlClass& control_class, HWND hwnd, UINT message, W
 
 // Handles `message` for a window of `control_class`: keys and focus go to the layer first, a
 // group box hands its items' reports on.
-LRESULT HandleControlMessage(const ControlClass& system, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT HandleControlMessage(const ControlClass& control_class, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     // The binding travels with CreateWindowEx; from here on, every message finds it.
     auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     if (create->lpCreateParams != nullptr) Bindings().Bind(hwnd, static_cast<Binding*>(create->lpCreateParams));
   }
   Binding* binding = Bindings().Find(hwnd);
-  if (binding == nullptr) return CallSystem(system, hwnd, message, wparam, lparam);
+  if (binding == nullptr) return CallSystem(control_class, hwnd, message, wparam, lparam);
   if (message == WM_NCDESTROY) {
     Bindings().Unbind(hwnd);
-    return CallSystem(system, hwnd, message, wparam, lparam);
+    return CallSystem(control_class, hwnd, message, wparam, lparam);
   }
   return Guarded([&]() -> LRESULT {
     switch (message) {
@@ -89,7 +89,7 @@ LRESULT HandleControlMessage(const ControlClass& system, HWND hwnd, UINT message
         if (wparam == L'\t' || wparam == L'\r' || wparam == L'\n' || wparam == 0x1B) return 0;
         break;
       case WM_SETFOCUS: {
-        const LRESULT result = CallSystem(system, hwnd, message, wparam, lparam);
+        const LRESULT result = CallSystem(control_class, hwnd, message, wparam, lparam);
         if (binding->events != nullptr) binding->events->NativeFocused(binding->item);
         return result;
       }
@@ -118,7 +118,7 @@ LRESULT HandleControlMessage(const ControlClass& system, HWND hwnd, UINT message
       default:
         break;
     }
-    return CallSystem(system, hwnd, message, wparam, lparam);
+    return CallSystem(control_class, hwnd, message, wparam, lparam);
   });
 }
 
@@ -131,9 +131,10 @@ constexpr WNDPROC kControlProcs[] = {&ControlProc<0>, &ControlProc<1>};
 
 // The name of `child_class`'s window class, registering ours on its first use: the system
 // class's description (style, extra bytes, cursor, background) under our procedure, in the
-// program's module. Read after the common controls are loaded, it is the class the program's
-// manifest chooses (version 6, drawn with the visual style), whose procedure draws by the
-// control's kind, whatever the class's name.
+// program's module. Read after the common controls are loaded (the application object loads
+// them before any control is made), it is the class the program's manifest chooses (version 6,
+// drawn with the visual style), whose procedure draws by the control's kind, whatever the
+// class's name.
 const wchar_t* ClassName(ChildClass child_class) {
   if (child_class == ChildClass::Static) return L"Static";
   const std::size_t index = child_class == ChildClass::Button ? 0 : 1;
