@@ -24,10 +24,19 @@ void TRadioGroup::NativeFocused(int item) noexcept {
   TWindowedControl::NativeFocused(item);
 }
 
+std::vector<TRect> TRadioGroup::ItemCells(const TRect& inner, const std::vector<TSize>& natural) const {
+  return layout::SpreadRows(inner, child_sizing_.LeftRightSpacing, child_sizing_.TopBottomSpacing, natural);
+}
+
 std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TRadioGroupState state;
   state.Items = items_;
   state.ItemIndex = CheckedItemIndex(item_index_);
+  std::vector<TSize> natural;
+  for (const auto& item : items_) natural.push_back(widget_set.MeasureControl(TSizedKind::RadioItem, item));
+  const TRect& placed = BoundsRect();
+  state.ItemBounds = ItemCells(widget_set.MeasureRadioGroupClientRect(Text(), {placed.Width, placed.Height}), natural);
+  item_bounds_ = state.ItemBounds;
   return MakeNative(state, group_, [&] { return widget_set.CreateRadioGroup(state, RequireParent(parent), *this); });
 }
 
@@ -42,9 +51,14 @@ void TRadioGroup::AlignControls() {
   if (!HasNative()) return;
   std::vector<TSize> natural;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) natural.push_back(group_->ItemPreferredSize(i));
-  const auto cells =
-      layout::SpreadRows(group_->ClientRect(), child_sizing_.LeftRightSpacing, child_sizing_.TopBottomSpacing, natural);
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i) group_->SetItemBounds(i, cells[static_cast<std::size_t>(i)]);
+  const auto cells = ItemCells(group_->ClientRect(), natural);
+  item_bounds_.resize(cells.size());
+  // Only an item whose place came out otherwise than where it is moves.
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (item_bounds_[i] == cells[i]) continue;
+    item_bounds_[i] = cells[i];
+    group_->SetItemBounds(static_cast<int>(i), cells[i]);
+  }
 }
 
 void TRadioGroup::Loaded() { item_index_ = CheckedItemIndex(item_index_); }

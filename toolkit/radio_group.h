@@ -52,4 +52,8 @@ class TRadioGroup : public TWindowedControl {
   int focused_item_ = -1;  // the item that took the focus last
   TControlChildSizing child_sizing_;
   TNativeRadioGroup* group_ = nullptr;  // valid while HasNative()
+  std::vector<TRect> item_bounds_;      // where the native items were placed last
+
+  /// The items' places in a group's inner area `inner`, for items that need `natural`.
+  std::vector<TRect> ItemCells(const TRect& inner, const std::vector<TSize>& natural) const;
 };

@@ -53,6 +53,9 @@ struct TCheckBoxState : TNativeState {
 struct TRadioGroupState : TNativeState {
   /// One radio item per text, in one column inside the captioned frame.
   std::vector<std::string> Items;
+  /// Where each item goes, in the group's client coordinates (as SetItemBounds places it): the
+  /// layer lays the items out before it makes the group, so that each is made at its place.
+  std::vector<TRect> ItemBounds;
   /// The chosen item, or -1 for none (the layer checks it names an item).
   int ItemIndex = -1;
 };
@@ -196,7 +199,7 @@ class TNativeRadioGroup : public TNativeControl {
 };
 
 /// The kinds of control that size themselves to their content.
-enum class TSizedKind { Label, Edit, CheckBox };
+enum class TSizedKind { Label, Edit, CheckBox, RadioItem };
 
 /// The native widget layer of the process.
 class TWidgetSet {
@@ -236,6 +239,9 @@ class TWidgetSet {
   /// made: the layer lays a window out before it makes the controls, so that each is made at its
   /// place.
   virtual TSize MeasureControl(TSizedKind kind, const std::string& text) = 0;
+  /// The inner area a radio group of `size` captioned `caption` gives its items, as its
+  /// ClientRect will give it once made.
+  virtual TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) = 0;
 
   /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
   virtual void ClipboardSetText(const std::string& utf8) = 0;

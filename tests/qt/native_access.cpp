@@ -3,7 +3,7 @@
 
 #include <QRadioButton>
 
-#include "toolkit/qt/qt_native.h"
+#include "toolkit/qt/qt_window.h"
 
 QWidget* QtWidget(const TNativeControl* native) {
   auto* owner = dynamic_cast<const qtset::QtWidgetOwner*>(native);

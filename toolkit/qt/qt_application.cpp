@@ -214,6 +214,9 @@ class QtWidgetSet : public TWidgetSet {
   }
 
   TSize MeasureControl(TSizedKind kind, const std::string& text) override { return MeasureQtControl(kind, text); }
+  TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) override {
+    return MeasureQtRadioGroupClientRect(caption, size);
+  }
 
   void ClipboardSetText(const std::string& utf8) override { clipboard_.SetText(utf8); }
 

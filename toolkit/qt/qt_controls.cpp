@@ -3,10 +3,10 @@
 #include "toolkit/qt/qt_controls.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -15,104 +15,13 @@
 #include <QRadioButton>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "toolkit/qt/qt_clipboard.h"
-#include "toolkit/qt/qt_native.h"
+#include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/qt_text.h"
 
 namespace qtset {
-namespace {
-
-std::optional<TKey> KeyOf(int qt_key) {
-  switch (qt_key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return TKey::Tab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return TKey::Enter;
-    case Qt::Key_Escape:
-      return TKey::Escape;
-    case Qt::Key_Left:
-      return TKey::Left;
-    case Qt::Key_Right:
-      return TKey::Right;
-    case Qt::Key_Up:
-      return TKey::Up;
-    case Qt::Key_Down:
-      return TKey::Down;
-    default:
-      return std::nullopt;
-  }
-}
-
-// Hands the keys the component layer rules over to it, and reports focus.
-class ControlEvents : public QObject {
- public:
-  ControlEvents(TNativeEvents& events, int item) : events_(events), item_(item) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease: {
-        auto* key_event = static_cast<QKeyEvent*>(event);
-        const auto key = KeyOf(key_event->key());
-        if (!key) break;
-        const auto modifiers = key_event->modifiers();
-        TShiftState shift{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
-                          modifiers.testFlag(Qt::AltModifier)};
-        if (key_event->key() == Qt::Key_Backtab) shift.Shift = true;
-        // A held key repeats as press/release pairs; only the real release counts.
-        if (key_event->isAutoRepeat() && event->type() == QEvent::KeyRelease) return true;
-        return events_.NativeKey(*key, shift, event->type() == QEvent::KeyPress);
-      }
-      case QEvent::ShortcutOverride: {
-        // Claim our keys before any shortcut sees them.
-        auto* key_event = static_cast<QKeyEvent*>(event);
-        if (KeyOf(key_event->key())) event->accept();
-        break;
-      }
-      case QEvent::FocusIn:
-        events_.NativeFocused(item_);
-        break;
-      default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  TNativeEvents& events_;
-  int item_;
-};
-
-}  // namespace
-
-Qt::FocusReason QtFocusReason(TFocusReason reason) {
-  switch (reason) {
-    case TFocusReason::Tab:
-      return Qt::TabFocusReason;
-    case TFocusReason::Backtab:
-      return Qt::BacktabFocusReason;
-    case TFocusReason::Activation:
-      return Qt::ActiveWindowFocusReason;
-    case TFocusReason::Other:
-      break;
-  }
-  return Qt::OtherFocusReason;
-}
-
-QtWidgetOwner::QtWidgetOwner(QWidget* widget) : widget_(widget) {}
-QtWidgetOwner::~QtWidgetOwner() { delete widget_; }
-
-void QtWidgetOwner::Watch(TNativeEvents& events, QWidget* widget, int item) {
-  filters_.push_back(std::make_unique<ControlEvents>(events, item));
-  widget->installEventFilter(filters_.back().get());
-}
-
 namespace {
 
 // The widget of the native control `parent` that its children go in.
@@ -357,8 +266,13 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
   QtRadioGroup(const TRadioGroupState& state, QWidget* parent, TNativeEvents& events)
       : QtControl<TNativeRadioGroup>(new QGroupBox(parent)) {
     for (const auto& text : state.Items) {
+      const std::size_t index = items_.size();
       auto* item = new QRadioButton(ToQString(text), Box());
-      Watch(events, item, static_cast<int>(items_.size()));
+      Watch(events, item, static_cast<int>(index));
+      if (index < state.ItemBounds.size()) {
+        const TRect& r = state.ItemBounds[index];
+        item->setGeometry(r.Left, r.Top, r.Width, r.Height);
+      }
       items_.push_back(item);
     }
     if (state.ItemIndex >= 0) Item(state.ItemIndex)->setChecked(true);
@@ -416,8 +330,19 @@ TSize MeasureQtControl(TSizedKind kind, const std::string& text) {
       return qtset::SizeHintOf(QLineEdit());
     case TSizedKind::CheckBox:
       return qtset::SizeHintOf(QCheckBox(ToQString(text)));
+    case TSizedKind::RadioItem:
+      return qtset::SizeHintOf(QRadioButton(ToQString(text)));
   }
   return {};
+}
+
+TRect MeasureQtRadioGroupClientRect(const std::string& caption, const TSize& size) {
+  // A group box of the size, made for the measure and never shown, as the group's own.
+  QGroupBox box(ToQString(caption));
+  box.resize(size.Width, size.Height);
+  box.ensurePolished();
+  const QRect inner = box.contentsRect();
+  return {inner.x(), inner.y(), inner.width(), inner.height()};
 }
 
 std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {

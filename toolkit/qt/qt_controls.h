@@ -1,6 +1,6 @@
 // The Qt form and controls: one native widget per kind of the contract, each made from its whole
 // state before it is shown (qt_form.cpp, qt_controls.cpp). The layer's keys and focus changes
-// reach it through an event filter on each widget.
+// reach it through an event filter on each widget (qt_window.cpp).
 #pragma once
 
 #include <memory>
@@ -24,6 +24,8 @@ std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& stat
 
 /// The size a control of `kind` showing `text` needs, as its PreferredSize gives it once made.
 TSize MeasureQtControl(TSizedKind kind, const std::string& text);
+/// The inner area a radio group of `size` captioned `caption` gives its items.
+TRect MeasureQtRadioGroupClientRect(const std::string& caption, const TSize& size);
 
 /// The widget of a native control of this widget set (a form's: its window).
 QWidget* WidgetOf(TNativeControl& native);

@@ -9,7 +9,7 @@
 
 #include "toolkit/qt/qt_controls.h"
 #include "toolkit/qt/qt_icons.h"
-#include "toolkit/qt/qt_native.h"
+#include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_title_bar.h"
 

@@ -11,13 +11,15 @@
 //   maximised or full-screen state is reported, and taken back when the layer says so
 //   (window_manager_x11). An exception of the widget set's own code never leaves a window
 //   procedure: it ends the process through the terminate handler.
-// - Controls (win32_controls.cpp): BUTTON, EDIT, STATIC and group boxes, each made by one
-//   CreateWindowEx with its text, place and visibility in the message font, under one subclass
-//   procedure (win32_window.cpp) that hands keys and focus to the layer first. The field masks
-//   its text for the password echo mode (FieldEcho in the shared suite), is named for assistive
-//   technology by a static of no size (test_win32_accessible), overwrites its previous text in
-//   place (test_win32_secrets) and has no input context and the private input scope (the shared
-//   suite).
+// - Controls (win32_controls.cpp): buttons, check boxes, radio items, group boxes and fields of
+//   the program's own Button and Edit classes (the system's, registered again under the same
+//   names with our window procedure, win32_window.cpp), which hands keys and focus to the layer
+//   first; labels of the system's STATIC class. Each is made by one CreateWindowEx with its text,
+//   place and visibility, in the message font; radio items at the places the layer laid out
+//   before the group was made. The field masks its text for the password echo mode (FieldEcho in
+//   the shared suite), is named for assistive technology by a static of no size
+//   (test_win32_accessible), overwrites its previous text in place (test_win32_secrets) and has
+//   no input context and the private input scope (the shared suite).
 // - Error box: MessageBox owned by the window the layer names (test_win32_program).
 // - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95) with the formats that
 //   keep it out of history and cloud sync; our previous text wiped before it is replaced
@@ -91,14 +93,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
+// Registers the window class `name` with `proc`, the program's icon, the arrow and the windows'
+// background: `window_class` carries the parts both classes share from one call to the next.
+void RegisterWindowClass(WNDCLASSEXW& window_class, const wchar_t* name, WNDPROC proc) {
   window_class.lpfnWndProc = proc;
-  window_class.hInstance = Process().instance;
-  window_class.hIcon = ProgramIcon();
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = name;
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throw EOSError("Could not register the window class " + Narrow(name, lstrlenW(name)));
@@ -141,8 +139,14 @@ class Win32WidgetSet : public TWidgetSet {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     process.font = CreateMessageFont();
-    RegisterWindowClass(kApplicationClass, &ApplicationProc);
-    RegisterWindowClass(kFormClass, &FormWindowProc);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.hInstance = process.instance;
+    window_class.hIcon = ProgramIcon();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterWindowClass(window_class, kApplicationClass, &ApplicationProc);
+    RegisterWindowClass(window_class, kFormClass, &FormWindowProc);
     // Zero-sized in the middle of the screen, like the classic application windows: only its
     // task-bar button is ever seen.
     process.app_window = CreateWindowExW(0, kApplicationClass, Widen(title).c_str(),
@@ -213,6 +217,9 @@ class Win32WidgetSet : public TWidgetSet {
   }
 
   TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
+  TRect MeasureRadioGroupClientRect(const std::string&, const TSize& size) override {
+    return win32::MeasureRadioGroupClientRect(size);
+  }
 
   void ClipboardSetText(const std::string& utf8) override {
     CopyText(Process().app_window, Process().platform_id, utf8);

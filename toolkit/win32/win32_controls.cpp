@@ -1,5 +1,5 @@
-// The Win32 child controls: system window classes under our subclass procedure
-// (win32_window.h), each made in one step from its whole state.
+// The Win32 child controls: windows of our control classes (win32_window.h), each made in one
+// step from its whole state.
 #include "toolkit/win32/win32_controls.h"
 
 #include <commctrl.h>
@@ -18,35 +18,33 @@
 namespace win32 {
 namespace {
 
-/// Makes `window` from a control's state: its text, place and visibility.
-void CreateChild(NativeWindow& window, DWORD ex_style, const wchar_t* window_class, DWORD style,
-                 const TNativeState& state, HWND parent, const Binding& binding) {
-  WideText text;
-  Widen(state.Text, text);
-  window.Create({ex_style, window_class, style, text.c_str(), state.Bounds, state.Visible}, parent, binding);
-}
-
-/// A child control: a system class under our subclass procedure.
+/// A child control: one child window, made from the control's state (its text, place and
+/// visibility) and `spec`, which gives the rest.
 template <class Kind>
-class Win32Child : public Win32Control<Kind> {
+class Win32Control : public Win32Native<Kind> {
  public:
-  Win32Child(DWORD ex_style, const wchar_t* window_class, DWORD style, const TNativeState& state, HWND parent,
-             const Binding& binding) {
-    CreateChild(window_, ex_style, window_class, style, state, parent, binding);
+  Win32Control(ChildWindowSpec spec, const TNativeState& state, HWND parent) {
+    WideText text;
+    Widen(state.Text, text);
+    spec.text = text.c_str();
+    spec.bounds = state.Bounds;
+    spec.visible = state.Visible;
+    window_.Create(spec, parent);
+    this->text_size_ = TextSizeOf(text);
   }
-  HWND Hwnd() const override { return window_.hwnd(); }
+  HWND Hwnd() const override { return window_.Hwnd(); }
   void SetBounds(const TRect& r) override { MoveWindow(Hwnd(), r.Left, r.Top, r.Width, r.Height, TRUE); }
   void SetVisible(bool visible) override { ShowWindow(Hwnd(), visible ? SW_SHOWNA : SW_HIDE); }
 
  protected:
-  NativeWindow window_;
+  ChildWindow window_;
 };
 
 /// A child control that takes the focus.
 template <class Kind>
-class Win32FocusChild : public Win32Child<Kind> {
+class Win32Focusable : public Win32Control<Kind> {
  public:
-  using Win32Child<Kind>::Win32Child;
+  using Win32Control<Kind>::Win32Control;
   void SetFocus(TFocusReason) override { FocusWindow(this->Hwnd()); }
 };
 
@@ -100,52 +98,80 @@ void ForgetInputScope(HWND field) {
 // The sizes of the kinds that size themselves, from their text's size in the message font: the
 // same whether measured before the control is made or after.
 
+/// The system's sizes the controls' sizes are made of, read once, as the message font is.
+struct ControlMetrics {
+  TSize edge;  // the sunken border's
+  TSize mark;  // a check box's or radio button's mark
+};
+const ControlMetrics& Metrics() {
+  static const ControlMetrics metrics{{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)},
+                                      {GetSystemMetrics(SM_CXMENUCHECK), GetSystemMetrics(SM_CYMENUCHECK)}};
+  return metrics;
+}
+
 /// A field: the font's height, a one-pixel margin above and below the text, the sunken border.
 TSize FieldSize(const TSize& text) {
-  return {text.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 4, text.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 2};
+  const TSize& edge = Metrics().edge;
+  return {text.Width + 2 * edge.Width + 4, text.Height + 2 * edge.Height + 2};
 }
 
 /// A check box or radio button: the mark, a gap, the text; at least the mark's height.
 TSize MarkedItemSize(const TSize& text) {
-  const int mark_width = GetSystemMetrics(SM_CXMENUCHECK);
-  const int mark_height = GetSystemMetrics(SM_CYMENUCHECK);
-  return {mark_width + 4 + text.Width + 2, std::max(text.Height, mark_height) + 2};
+  const TSize& mark = Metrics().mark;
+  return {mark.Width + 4 + text.Width + 2, std::max(text.Height, mark.Height) + 2};
 }
 
-class Win32Button : public Win32FocusChild<TNativeButton> {
+/// A push button: the text, a margin around it, the raised border.
+TSize PushButtonSize(const TSize& text) {
+  const TSize& edge = Metrics().edge;
+  return {text.Width + 2 * edge.Width + 16, text.Height + 2 * edge.Height + 6};
+}
+
+/// The inner area of a group box of `size`: below the caption (one line of the font) and inside
+/// the etched frame.
+TRect GroupClientRect(const TSize& size) {
+  const int caption = FontHeight();
+  constexpr int kFrame = 2;
+  return {kFrame, caption, std::max(0, size.Width - 2 * kFrame), std::max(0, size.Height - caption - kFrame)};
+}
+
+class Win32Button : public Win32Focusable<TNativeButton> {
  public:
   Win32Button(const TNativeState& state, HWND parent, TNativeEvents& events)
-      : Win32FocusChild(0, L"BUTTON", TabStopStyle(state) | BS_PUSHBUTTON, state, parent,
-                        Binding{&events, -1, nullptr, true}) {}
-  TSize PreferredSize() const override {
-    TSize size = TextSize();
-    return {size.Width + 2 * GetSystemMetrics(SM_CXEDGE) + 16, size.Height + 2 * GetSystemMetrics(SM_CYEDGE) + 6};
-  }
+      : Win32Focusable({.window_class = ChildClass::Button,
+                        .style = TabStopStyle(state) | BS_PUSHBUTTON,
+                        .binding = {.events = &events, .clicks = true}},
+                       state, parent) {}
+  TSize PreferredSize() const override { return PushButtonSize(TextSize()); }
 };
 
 /// The static that names a field for assistive technology. An edit control has no caption: MSAA
 /// names it by the static text that comes just before it among its siblings, which on this
 /// window would be the maker's address. A static of no size, holding the name, goes in between:
 /// nothing shows, and the field is announced by its own name.
-ChildWindow FieldName(const wchar_t* name) { return {0, L"STATIC", SS_LEFT | SS_NOPREFIX, name, {}, true}; }
+ChildWindowSpec FieldName(const wchar_t* name) {
+  return {.window_class = ChildClass::Static, .style = SS_LEFT | SS_NOPREFIX, .text = name};
+}
 
 /// The field's name for assistive technology, if it has one: a base of the field, so that it is
 /// made first and comes just before the field among the siblings.
 struct FieldNameWindow {
   FieldNameWindow(const std::string& name, HWND parent) {
-    if (!name.empty()) name_.Create(FieldName(Widen(name).c_str()), parent, Binding{});
+    if (!name.empty()) name_.Create(FieldName(Widen(name).c_str()), parent);
   }
-  NativeWindow name_;
+  ChildWindow name_;
 };
 
-class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
+class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
  public:
   Win32Edit(const TEditState& state, HWND parent, TNativeEvents& events)
       : FieldNameWindow(state.AccessibleName, parent),
-        Win32FocusChild(WS_EX_CLIENTEDGE, L"EDIT",
-                        TabStopStyle(state) | ES_LEFT | ES_AUTOHSCROLL |
-                            (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
-                        state, parent, Binding{&events}) {
+        Win32Focusable({.window_class = ChildClass::Edit,
+                        .style = TabStopStyle(state) | ES_LEFT | ES_AUTOHSCROLL |
+                                 (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
+                        .ex_style = WS_EX_CLIENTEDGE,
+                        .binding = {.events = &events}},
+                       state, parent) {
     KeepFromInputMethods(Hwnd());
   }
   ~Win32Edit() override {
@@ -159,14 +185,15 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
   }
   void SetAccessibleName(const std::string& utf8) override {
     const std::wstring name = Widen(utf8);
-    if (name_.hwnd() == nullptr) name_.Create(FieldName(name.c_str()), GetParent(Hwnd()), Binding{});
-    else SetWindowTextW(name_.hwnd(), name.c_str());
+    if (name_.Hwnd() == nullptr) name_.Create(FieldName(name.c_str()), GetParent(Hwnd()));
+    else SetWindowTextW(name_.Hwnd(), name.c_str());
     HWND before = GetWindow(Hwnd(), GW_HWNDPREV);
-    if (before != name_.hwnd())
-      SetWindowPos(name_.hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+    if (before != name_.Hwnd())
+      SetWindowPos(name_.Hwnd(), before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
-  TSize PreferredSize() const override { return FieldSize(TextSize()); }
+  // Its text is the user's as well: read from the window.
+  TSize PreferredSize() const override { return FieldSize(WindowTextSize(Hwnd())); }
   void SetSelection(int start, int length) override {
     SendMessageW(Hwnd(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + std::max(length, 0)));
   }
@@ -194,10 +221,13 @@ class Win32Edit : private FieldNameWindow, public Win32FocusChild<TNativeEdit> {
   }
 };
 
-class Win32CheckBox : public Win32FocusChild<TNativeCheckBox> {
+class Win32CheckBox : public Win32Focusable<TNativeCheckBox> {
  public:
   Win32CheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events)
-      : Win32FocusChild(0, L"BUTTON", TabStopStyle(state) | BS_AUTOCHECKBOX, state, parent, Binding{&events}) {
+      : Win32Focusable({.window_class = ChildClass::Button,
+                        .style = TabStopStyle(state) | BS_AUTOCHECKBOX,
+                        .binding = {.events = &events}},
+                       state, parent) {
     if (state.Checked) SetChecked(true);
   }
   TSize PreferredSize() const override { return MarkedItemSize(TextSize()); }
@@ -207,67 +237,76 @@ class Win32CheckBox : public Win32FocusChild<TNativeCheckBox> {
   }
 };
 
-class Win32Label : public Win32Child<TNativeLabel> {
+class Win32Label : public Win32Control<TNativeLabel> {
  public:
   Win32Label(const TNativeState& state, HWND parent)
       // One line, whatever the text: a plain SS_LEFT static wraps at spaces, and its second line
       // would lie below the label's height. Ampersands are shown, not taken for mnemonics.
-      : Win32Child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, state, parent,
-                   Binding{nullptr, -1, nullptr, false, true}) {}
+      : Win32Control({.window_class = ChildClass::Static,
+                      .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                      .binding = {.transparent = true}},
+                     state, parent) {}
   TSize PreferredSize() const override { return TextSize(); }
 };
 
 // The radio items are children of the group box (so they move with it and are clipped by it);
-// the group box, subclassed, forwards their notifications to the form.
-class Win32RadioGroup : public Win32Child<TNativeRadioGroup> {
+// the group box, a window of our button class, forwards their notifications to the form.
+class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
  public:
   Win32RadioGroup(const TRadioGroupState& state, HWND parent, TNativeEvents& events)
-      : Win32Child(0, L"BUTTON", BS_GROUPBOX, state, parent, Binding{&events, -1, nullptr, false, false, true}) {
+      : Win32Control({.window_class = ChildClass::Button,
+                      .style = BS_GROUPBOX,
+                      .binding = {.events = &events, .forward_to = parent}},
+                     state, parent) {
     for (const auto& text : state.Items) {
-      const int index = static_cast<int>(items_.size());
-      const std::wstring caption = Widen(text);
-      auto item = std::make_unique<NativeWindow>();
+      const std::size_t index = items_.size();
+      WideText caption;
+      Widen(text, caption);
       const DWORD first = index == 0 ? WS_GROUP | TabStopStyle(state) : 0;
-      item->Create({0, L"BUTTON", BS_AUTORADIOBUTTON | first, caption.c_str(), {}, true}, Hwnd(),
-                   Binding{&events, index});
-      items_.push_back(std::move(item));
+      items_.push_back(std::make_unique<ChildWindow>(
+          ChildWindowSpec{.window_class = ChildClass::Button,
+                          .style = BS_AUTORADIOBUTTON | first,
+                          .text = caption.c_str(),
+                          .bounds = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{},
+                          .binding = {.events = &events, .item = static_cast<int>(index)}},
+          Hwnd()));
+      item_sizes_.push_back(MarkedItemSize(TextSizeOf(caption)));
+      // Checked as it is made: an automatic radio button unchecks the others of its group when
+      // checked, and those made after it have nothing to uncheck.
+      if (static_cast<int>(index) == state.ItemIndex) SendMessageW(Item(state.ItemIndex), BM_SETCHECK, BST_CHECKED, 0);
     }
-    if (state.ItemIndex >= 0) SendMessageW(Item(state.ItemIndex), BM_SETCHECK, BST_CHECKED, 0);
   }
   ~Win32RadioGroup() override { items_.clear(); }
 
   /// Item `index`, which the layer checked.
-  HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->hwnd(); }
+  HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->Hwnd(); }
   int Count() const { return static_cast<int>(items_.size()); }
 
   /// The caption's size; the group's own size is the one it is given.
   TSize PreferredSize() const override { return TextSize(); }
   TRect ClientRect() const override {
-    // Below the caption (one line of the font) and inside the etched frame.
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    const int caption = FontHeight();
-    constexpr int kFrame = 2;
-    return {kFrame, caption, std::max(0, static_cast<int>(client.right) - 2 * kFrame),
-            std::max(0, static_cast<int>(client.bottom) - caption - kFrame)};
+    return GroupClientRect({static_cast<int>(client.right), static_cast<int>(client.bottom)});
   }
   int GetItemIndex() const override {
     for (std::size_t i = 0; i < items_.size(); ++i)
-      if (SendMessageW(items_[i]->hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+      if (SendMessageW(items_[i]->Hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
     return -1;
   }
   void SetItemIndex(int index) override {
     for (std::size_t i = 0; i < items_.size(); ++i)
-      SendMessageW(items_[i]->hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+      SendMessageW(items_[i]->Hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  TSize ItemPreferredSize(int index) const override { return MarkedItemSize(WindowTextSize(Item(index))); }
+  TSize ItemPreferredSize(int index) const override { return item_sizes_[static_cast<std::size_t>(index)]; }
   void SetItemBounds(int index, const TRect& r) override {
     MoveWindow(Item(index), r.Left, r.Top, r.Width, r.Height, TRUE);
   }
   void FocusItem(int index, TFocusReason) override { FocusWindow(Item(index)); }
 
  private:
-  std::vector<std::unique_ptr<NativeWindow>> items_;
+  std::vector<std::unique_ptr<ChildWindow>> items_;
+  std::vector<TSize> item_sizes_;  // measured when made: an item's text never changes
 };
 
 }  // namespace
@@ -283,10 +322,13 @@ TSize MeasureControl(TSizedKind kind, const std::string& text) {
     case TSizedKind::Edit:
       return FieldSize(size);
     case TSizedKind::CheckBox:
+    case TSizedKind::RadioItem:
       return MarkedItemSize(size);
   }
   return size;
 }
+
+TRect MeasureRadioGroupClientRect(const TSize& size) { return GroupClientRect(size); }
 
 std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, HWND parent, TNativeEvents& events) {
   return std::make_unique<Win32Button>(state, parent, events);
@@ -305,7 +347,7 @@ std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state,
 }
 
 HWND WindowOf(const TNativeControl& native) {
-  auto* window = dynamic_cast<const ControlWindow*>(&native);
+  auto* window = dynamic_cast<const WindowOwner*>(&native);
   return window != nullptr ? window->Hwnd() : nullptr;
 }
 

@@ -26,6 +26,8 @@ std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state,
 
 /// The size a control of `kind` showing `text` needs, as its PreferredSize gives it once made.
 TSize MeasureControl(TSizedKind kind, const std::string& text);
+/// The inner area of a radio group of `size`, as its ClientRect gives it once made.
+TRect MeasureRadioGroupClientRect(const TSize& size);
 
 /// The window of a native control this widget set made, or nullptr for any other.
 HWND WindowOf(const TNativeControl& native);

@@ -35,7 +35,15 @@ DWORD FormStyle(const TWindowFrame& frame, DWORD& ex_style) {
   return style;
 }
 
-class Win32Form : public Win32Control<TNativeForm> {
+class Win32Form;
+
+// The form of each window of the form class.
+WindowTable<Win32Form>& Forms() {
+  static WindowTable<Win32Form> forms;
+  return forms;
+}
+
+class Win32Form : public Win32Native<TNativeForm> {
  public:
   Win32Form(const TFormState& state, TNativeFormEvents& form_events)
       : form_events_(form_events), main_(state.MainWindow) {
@@ -51,7 +59,7 @@ class Win32Form : public Win32Control<TNativeForm> {
   }
   ~Win32Form() override {
     if (Process().main_window == hwnd_) Process().main_window = nullptr;
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    Forms().Unbind(hwnd_);  // the messages of its destruction go to DefWindowProc
     DestroyWindow(hwnd_);
   }
   HWND Hwnd() const override { return hwnd_; }
@@ -86,10 +94,11 @@ class Win32Form : public Win32Control<TNativeForm> {
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
+      // The form travels with CreateWindowEx; from here on, every message finds it.
       auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      Forms().Bind(hwnd, static_cast<Win32Form*>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    Win32Form* self = Forms().Find(hwnd);
     if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
     return Guarded([&] { return self->Handle(hwnd, message, wparam, lparam); });
   }
@@ -134,7 +143,7 @@ class Win32Form : public Win32Control<TNativeForm> {
           // label and a hollow brush would leave whatever was on the screen there.
           SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
           SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
-          return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+          return reinterpret_cast<LRESULT>(FaceBrush());
         }
         break;
       }

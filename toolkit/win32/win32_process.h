@@ -11,7 +11,7 @@ struct ProcessState {
   HFONT font = nullptr;                       // the message font every control uses
   HDC measure_dc = nullptr;                   // a memory DC with that font, for measuring texts
   HWND app_window = nullptr;                  // owner of the forms, carrier of the task-bar button
-  HWND main_window = nullptr;                 // the form shown first: target of activation and of closing
+  HWND main_window = nullptr;                 // the main form: target of activation and of closing
   DWORD platform_id = VER_PLATFORM_WIN32_NT;  // the system's (GetVersionEx): chooses the clipboard's text format
 };
 

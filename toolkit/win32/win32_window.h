@@ -1,16 +1,20 @@
-// What the Win32 form and controls share: the binding of a native window to the events it
-// reports, the subclass procedure that hands keys and focus to the component layer first, the
-// owner of a child window, and measuring text in the message font.
+// What the Win32 form and controls share: the control classes of our own, whose window procedure
+// hands keys and focus to the component layer first; the binding of each child window to the
+// events it reports; the owner of a child window; and measuring text in the message font.
 //
-// Window handles are bound to their bindings in a table of the process. Controls are subclassed
-// by replacing their window procedure (SetWindowLongPtr), which every Windows version supports.
+// A control class is a system class (BUTTON, EDIT) registered again for this program under the
+// same name with our window procedure, which calls on the system's: each control has our
+// procedure from its creation, with no call per control to change it. Window handles are bound to
+// their state in tables of the process, which cost the window server nothing per message.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/geometry.h"
 #include "toolkit/widgetset.h"
@@ -18,17 +22,47 @@
 
 namespace win32 {
 
-/// What our window procedures know about one native window.
-struct Binding {
-  TNativeEvents* events = nullptr;  // nullptr for labels: they take no focus and no keys
-  int item = -1;                    // radio item index
-  WNDPROC previous = nullptr;       // the class's window procedure
-  bool clicks = false;              // push button: BN_CLICKED goes to the layer
-  bool transparent = false;         // label: drawn on the window's own background
-  bool container = false;           // group box: forwards its items' notifications
+/// The state bound to the windows of one kind, by handle: a dozen at most, looked up in order.
+template <class State>
+class WindowTable {
+ public:
+  void Bind(HWND hwnd, State* state) {
+    Unbind(hwnd);  // a handle the system gave again, of a window destroyed with its parent
+    entries_.emplace_back(hwnd, state);
+  }
+  void Unbind(HWND hwnd) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [hwnd](const auto& e) { return e.first == hwnd; }),
+                   entries_.end());
+  }
+  State* Find(HWND hwnd) const {
+    for (const auto& entry : entries_)
+      if (entry.first == hwnd) return entry.second;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<HWND, State*>> entries_;
 };
 
+/// What our window procedures know about one child window. Named per kind:
+///   label        {.transparent = true}
+///   push button  {.events = &events, .clicks = true}
+///   group box    {.events = &events, .forward_to = parent}
+///   radio item   {.events = &events, .item = index}
+///   other        {.events = &events}, or {} for a window that reports nothing
+struct Binding {
+  TNativeEvents* events = nullptr;  // takes the window's keys and focus first; none for labels
+  int item = -1;                    // the radio item the window is, or -1
+  bool clicks = false;              // push button: BN_CLICKED goes to the layer
+  bool transparent = false;         // label: drawn on the window's own background
+  HWND forward_to = nullptr;        // group box: the window its items' notifications go on to
+};
+
+/// The binding of a child window we made, or nullptr.
 Binding* BindingOf(HWND hwnd);
+
+/// The brush of the windows' background (COLOR_BTNFACE).
+HBRUSH FaceBrush();
 
 /// Runs `body` and keeps every C++ exception on this side of a window procedure: an exception
 /// unwinding through USER32's frames would be undefined behaviour. The layer's events throw
@@ -49,60 +83,74 @@ void FocusWindow(HWND control);
 /// The size of `text` in the message font; the font's height for an empty text.
 SIZE MeasureText(const wchar_t* text, int length);
 int FontHeight();
+/// The size of `text` in the message font.
+TSize TextSizeOf(const WideText& text);
 /// The window text's size in the message font.
 TSize WindowTextSize(HWND hwnd);
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
 
+/// The window classes child windows are made of: our control classes, and the system's STATIC
+/// (labels take no keys and no focus, and need no procedure of ours).
+enum class ChildClass { Button, Edit, Static };
+
 /// What a child window is made with.
-struct ChildWindow {
+struct ChildWindowSpec {
+  ChildClass window_class = ChildClass::Static;
+  DWORD style = 0;  // WS_CHILD, and WS_VISIBLE when visible, are added
   DWORD ex_style = 0;
-  const wchar_t* window_class = nullptr;
-  DWORD style = 0;  // WS_CHILD and WS_VISIBLE are added
   const wchar_t* text = L"";
-  TRect bounds;
+  TRect bounds{};
   bool visible = true;
+  Binding binding{};
 };
 
-/// Owns a native child window and its binding: made in one step (class, text, place, visibility,
-/// the message font, our subclass procedure), destroyed (after handing its window procedure
-/// back) when it goes.
-class NativeWindow {
+/// Owns a child window and its binding: made in one step (class, text, place, visibility, the
+/// message font, our window procedure), destroyed when it goes.
+class ChildWindow {
  public:
-  NativeWindow() = default;
-  NativeWindow(const NativeWindow&) = delete;
-  NativeWindow& operator=(const NativeWindow&) = delete;
-  ~NativeWindow() { Reset(); }
+  ChildWindow() = default;
+  ChildWindow(const ChildWindowSpec& spec, HWND parent) { Create(spec, parent); }
+  ChildWindow(const ChildWindow&) = delete;
+  ChildWindow& operator=(const ChildWindow&) = delete;
+  ~ChildWindow() { Reset(); }
 
-  void Create(const ChildWindow& window, HWND parent, const Binding& binding);
+  void Create(const ChildWindowSpec& spec, HWND parent);
   void Reset();
-  HWND hwnd() const { return hwnd_; }
+  HWND Hwnd() const { return hwnd_; }
 
  private:
   HWND hwnd_ = nullptr;
-  std::unique_ptr<Binding> binding_;
+  Binding binding_;  // its address is bound to the window: a ChildWindow never moves
 };
 
-/// What every native control this widget set makes is beside its kind: a window.
-class ControlWindow {
+/// What every native control this widget set makes is beside its kind: the owner of a window.
+class WindowOwner {
  public:
   virtual HWND Hwnd() const = 0;
 
  protected:
-  ~ControlWindow() = default;
+  ~WindowOwner() = default;
 };
 
-// The text every kind of native control keeps as its window's text. Each class implements the
-// rest of its kind itself, or through exactly one template, so that no class can fall back on
-// another's version of a function.
+// A native control of kind `Kind` (the form and each child control): its text is its window's
+// text. Each class implements the rest of its kind itself, or through exactly one template, so
+// that no class can fall back on another's version of a function.
 template <class Kind>
-class Win32Control : public Kind, public ControlWindow {
+class Win32Native : public Kind, public WindowOwner {
  public:
-  void SetText(const std::string& utf8) override { SetWindowTextUtf8(Hwnd(), utf8); }
+  void SetText(const std::string& utf8) override {
+    WideText text;
+    Widen(utf8, text);
+    SetWindowTextW(Hwnd(), text.c_str());
+    text_size_ = TextSizeOf(text);
+  }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
 
  protected:
-  /// The window text's size in the message font.
-  TSize TextSize() const { return WindowTextSize(Hwnd()); }
+  /// The text's size in the message font, measured when the text is given (reading it back
+  /// would ask the window for it): for the kinds whose text only the program sets.
+  TSize TextSize() const { return text_size_; }
+  TSize text_size_;
 };
 
 }  // namespace win32
