@@ -1,7 +1,7 @@
 // What a user does to the main window and what they see of it, in terms of the native controls:
 // one implementation per widget set (tests/qt/, tests/win32/), so that the behaviour tests in
-// this folder are written once and run on both. What needs no widget set is done here once
-// (window_driver.cpp).
+// this folder are written once and run on both. What needs no widget set is done once, in
+// main_window.cpp.
 #pragma once
 
 #include <functional>
