@@ -21,33 +21,23 @@
 #include "toolkit/edit.h"
 #include "tests/qt/native_access.h"
 
-void QtWindowTest::SetUpTestSuite() {
-  if (!Application->Initialized()) Application->Initialize();
-}
+#include <unistd.h>
 
-void QtWindowTest::SetUp() { OpenMainWindow(); }
+#include <cstdio>
 
-void QtWindowTest::TearDown() { CloseMainWindow(); }
-
-void OpenMainWindow() {
-  if (!Application->Initialized()) Application->Initialize();
-  Application->CreateForm(Form1);
-  ASSERT_NE(Form1, nullptr);
-  ASSERT_EQ(Application->MainForm(), Form1);
-  Form1->Show();
+void ActivateMainWindow() {
   QWidget* window = QtWidget(Form1->Native());
   ASSERT_NE(window, nullptr);
   window->activateWindow();
   // A Wayland client cannot make its window active; there it is enough that it shows.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  else ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  else ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the main window took no activation";
 }
 
 void CloseMainWindow() {
   unsetenv("KVIRLIND_GETRANDOM_FAULT");  // the system's sound source again (tests/tools/getrandom_fault.cpp)
-  delete Form1;
-  Form1 = nullptr;
+  FreeMainWindow();
   QCoreApplication::processEvents();
 }
 
@@ -97,6 +87,18 @@ std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray&
 namespace window {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 Qt::Key QtKey(Key key, Modifiers modifiers) {
   switch (key) {
     case Key::Tab:
@@ -137,26 +139,10 @@ Qt::KeyboardModifiers QtModifiers(Modifiers modifiers) {
 /// so there it is read and written in this one.
 class QtWindowDriver : public WindowDriver {
  public:
-  ~QtWindowDriver() override {
-    if (opened_) CloseMainWindow();
-  }
-
-  void Open() override {
-    opened_ = true;
-    OpenMainWindow();
-  }
-
   void Focus(Stop stop) override {
     QWidget* widget = Widget(stop);
     ASSERT_NE(widget, nullptr) << StopName(stop);
     widget->setFocus();
-  }
-
-  Stop Focused() override {
-    QWidget* focus = QApplication::focusWidget();
-    for (Stop stop : {Stop::Field, Stop::Button, Stop::Box, Stop::Item0, Stop::Item1, Stop::Item2})
-      if (focus != nullptr && focus == Widget(stop)) return stop;
-    return Stop::Elsewhere;
   }
 
   void Press(Key key, Modifiers modifiers) override {
@@ -192,35 +178,25 @@ class QtWindowDriver : public WindowDriver {
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << "the other window took no activation";
     ASSERT_FALSE(window->isActiveWindow());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the main window took no activation";
+    ActivateMainWindow();
     QCoreApplication::processEvents();
   }
 
-  std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) override {
-    BoxWatcher watcher(QMessageBox::Ok);
-    action();
-    QWidget* window = QtWidget(Form1->Native());
-    window->activateWindow();
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-      EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the main window took no activation";
-    }
-    std::vector<ErrorBoxShown> shown;
-    for (const auto& box : watcher.boxes) shown.push_back({box.title.toStdString(), box.text.toStdString()});
-    return shown;
-  }
-
   std::string FieldText() override { return Field()->text().toStdString(); }
-  std::string FieldSelection() override { return Field()->selectedText().toStdString(); }
   bool BoxTicked() override { return qobject_cast<QCheckBox*>(Widget(Stop::Box))->isChecked(); }
+  bool WindowShown() override { return QtWidget(Form1->Native())->isVisible(); }
 
-  int ChosenItem() override {
-    for (int i = 0; i < 3; ++i)
-      if (QtRadioItem(Form1->RadioGroup1->NativeGroup(), i)->isChecked()) return i;
-    return -1;
+  std::string SelectedText(const TEdit& field) override {
+    auto* line = qobject_cast<QLineEdit*>(QtWidget(field.Native()));
+    EXPECT_NE(line, nullptr) << "the field has no native line edit";
+    return line != nullptr ? line->selectedText().toStdString() : std::string();
   }
 
-  bool WindowShown() override { return QtWidget(Form1->Native())->isVisible(); }
+  TRect ClientArea() override { return Rect(QtWidget(Form1->Native())->geometry()); }
+  std::string WindowTitle() override { return QtWidget(Form1->Native())->windowTitle().toStdString(); }
+  TRect Bounds(const TControl& control) override { return Rect(QtWidget(control.Native())->geometry()); }
+  TRect GroupInside() override { return Rect(QtWidget(Form1->RadioGroup1->Native())->contentsRect()); }
+  TRect ItemBounds(int index) override { return Rect(Widget(ItemStop(index))->geometry()); }
 
   bool InputMethodReachesField() override {
     // The query Qt's IBus and Wayland plugins send to the focused widget, with what they read.
@@ -257,30 +233,65 @@ class QtWindowDriver : public WindowDriver {
     return output.toStdString();
   }
 
+  void HandleWaitingEvents() override { QCoreApplication::processEvents(); }
+
+  std::vector<Figure> Footprint() override {
+    QCoreApplication::processEvents();
+    std::vector<Figure> figures = {
+        {"widgets of the application", static_cast<long>(QApplication::allWidgets().size()), 0},
+        {"objects under the main window", static_cast<long>(QtWidget(Form1->Native())->findChildren<QObject*>().size()),
+         0}};
+    // The memory one click frees is reused by the next, so after the warm-up the resident size
+    // moves by a few pages at most (8 to 12 KiB in the runs measured), while the smallest block
+    // the allocator hands out (32 bytes) kept by every click would add 3 MB over the clicks
+    // counted. AddressSanitizer holds freed memory back (its quarantine, 256 MB) before reusing
+    // it, so there the resident size grows for the whole run by design; its leak check at exit
+    // takes over.
+    if (!kUnderAddressSanitizer) figures.push_back({"resident memory in KiB", ResidentKiB(), 2048});
+    return figures;
+  }
+
+  // 100,000 clicks in blocks of 1,000: 94,000 counted after the warm-up.
+  SoakPlan Soak() override { return {100000, 1000}; }
+
+ protected:
+  bool HasFocus(Stop stop) override {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus == Widget(stop);
+  }
+  bool ItemChosen(int index) override { return QtRadioItem(Form1->RadioGroup1->NativeGroup(), index)->isChecked(); }
+
+  std::vector<ErrorBoxShown> BoxesAnsweredWhile(const std::function<void()>& action) override {
+    BoxWatcher watcher(QMessageBox::Ok);
+    action();
+    std::vector<ErrorBoxShown> shown;
+    for (const auto& box : watcher.boxes) shown.push_back({box.title.toStdString(), box.text.toStdString()});
+    return shown;
+  }
+
  private:
   static bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
+  static TRect Rect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+  // Resident memory in KiB, from /proc/self/statm (its second field, in pages).
+  static long ResidentKiB() {
+    long pages_total = 0, pages_resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident);
+    std::fclose(statm);
+    if (read != 2) return -1;
+    return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
+  }
+
   static QWidget* Widget(Stop stop) {
-    switch (stop) {
-      case Stop::Field:
-        return QtWidget(Form1->Edit1->Native());
-      case Stop::Button:
-        return QtWidget(Form1->Button1->Native());
-      case Stop::Box:
-        return QtWidget(Form1->CheckBox1->Native());
-      case Stop::Item0:
-      case Stop::Item1:
-      case Stop::Item2:
-        return QtRadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0));
-      case Stop::Elsewhere:
-        break;
-    }
-    return nullptr;
+    if (const TControl* control = StopControl(stop)) return QtWidget(control->Native());
+    if (stop == Stop::Elsewhere) return nullptr;
+    return QtRadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0));
   }
 
   static QLineEdit* Field() { return qobject_cast<QLineEdit*>(Widget(Stop::Field)); }
-
-  bool opened_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A fresh main window on the real Qt widget set for each test, the window driver of the shared
-// behaviour tests, and a watcher that answers the error box the way a user would.
+// A fresh main window on the real Qt widget set for each test (its native part; the layer's part
+// is tests/window/main_window.h), the window driver of the shared behaviour tests, and a watcher
+// that answers the error box the way a user would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,24 +16,16 @@
 #include <vector>
 
 #include "tests/password_check.h"
+#include "tests/window/main_window.h"
 #include "toolkit/application.h"
 #include "ui/main_window.h"
 
 class QWidget;
 class QWindow;
 
-/// Makes the main window as the program does (CreateForm), shows it and makes it active.
-void OpenMainWindow();
-/// Frees the main window and the random source a test put in place.
-void CloseMainWindow();
-
 /// A test with a fresh main window (OpenMainWindow) and helpers that reach its native widgets.
-class QtWindowTest : public ::testing::Test {
+class QtWindowTest : public MainWindowTest {
  protected:
-  static void SetUpTestSuite();
-  void SetUp() override;
-  void TearDown() override;
-
   QWidget* Native(const TControl& control) const;
   QWidget* Item(int index) const;
   /// The native widget that holds the keyboard focus now.

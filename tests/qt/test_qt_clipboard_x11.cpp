@@ -1,8 +1,7 @@
-// The copy step on X11, and what the field puts on the selections by itself, read back by another
-// process (xclip), as another program would paste.
-#include <QApplication>
-#include <QLineEdit>
-#include <QProcess>
+// What the copy step and the field by itself put on the X11 selections is marked as a secret for
+// other programs, read back by another process (xclip) as another program would paste. What the
+// tick decides (the password selected and on the clipboard, or neither) is tested in
+// tests/window/ for both widget sets.
 #include <QTest>
 
 #include <functional>
@@ -12,55 +11,10 @@
 #include "tests/qt/native_access.h"
 #include "toolkit/text_utils.h"
 
-namespace {
-
-// What xclip printed, as text.
-QString XclipText(const QStringList& arguments, const QByteArray& input = {}) {
-  return QString::fromUtf8(Xclip(arguments, input).second);
-}
-
-QString Pasted() { return XclipText({QStringLiteral("-o")}); }
-
-void SetByAnotherProgram(const QByteArray& text) {
-  // xclip keeps serving its text from a process of its own until someone replaces it.
-  Xclip({QStringLiteral("-i")}, text);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Pasted() == QString::fromUtf8(text); }, 5000));
-}
-
-}  // namespace
-
 using ClipboardTest = QtWindowTest;
 
-TEST_F(ClipboardTest, TickedEachClickReplacesTheClipboardWithThePasswordShown) {
-  SetByAnotherProgram("held by another program");
-  ASSERT_EQ(Pasted(), QStringLiteral("held by another program"));
-  QTest::mouseClick(Native(*Form1->CheckBox1), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(Pasted(), QStringLiteral("held by another program"));  // ticking alone copies nothing
-  ClickButton();
-  const QString first = QString::fromStdString(EditText());
-  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
-  EXPECT_EQ(Pasted(), first);
-  ClickButton();
-  const QString second = QString::fromStdString(EditText());
-  EXPECT_EQ(Pasted(), second);  // only the second is left
-  const QString targets = XclipText({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
-  EXPECT_TRUE(targets.contains(QStringLiteral("x-kde-passwordManagerHint"))) << targets.toStdString();
-  EXPECT_EQ(XclipText({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("x-kde-passwordManagerHint")}),
-            QStringLiteral("secret"));
-  EXPECT_EQ(Form1->Edit1->SelStart(), 0);
-  EXPECT_EQ(Form1->Edit1->SelLength(), second.size());
-}
-
-TEST_F(ClipboardTest, UntickedAClickLeavesTheClipboardAndTheSelectionAlone) {
-  SetByAnotherProgram("held by another program");
-  ClickButton();
-  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
-  EXPECT_EQ(Pasted(), QStringLiteral("held by another program"));
-  EXPECT_FALSE(qobject_cast<QLineEdit*>(Native(*Form1->Edit1))->hasSelectedText());
-}
-
-TEST_F(ClipboardTest, WhatTheFieldSelectsOrCopiesByItselfIsMarkedAsASecret) {
-  // Each with the box unticked: only the field's own selection or copy puts the password there.
+TEST_F(ClipboardTest, WhatTheCopyOrTheFieldPutsThereIsMarkedAsASecret) {
+  // The copy box's copy; then, each with the box unticked, the field's own selection or copy.
   QWidget* field = Native(*Form1->Edit1);
   const auto select_by_keys = [&] {
     field->setFocus();
@@ -71,8 +25,10 @@ TEST_F(ClipboardTest, WhatTheFieldSelectsOrCopiesByItselfIsMarkedAsASecret) {
     const char* name;
     const char* selection;  // as xclip names it
     std::function<void()> act;
+    bool ticked = false;  // the copy box, for the click that makes the password
   };
   const Row rows[] = {
+      {"the copy box ticked", "clipboard", [] {}, true},
       {"Home, Shift+End", "primary", select_by_keys},
       {"a drag across it", "primary",
        [&] {
@@ -94,12 +50,15 @@ TEST_F(ClipboardTest, WhatTheFieldSelectsOrCopiesByItselfIsMarkedAsASecret) {
          QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
        }},
   };
+  QWidget* box = Native(*Form1->CheckBox1);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const QString selection = QString::fromLatin1(row.selection);
     auto read = [&](const QStringList& arguments) { return Xclip(arguments, {}, selection).second; };
     Xclip({QStringLiteral("-i")}, "held by another program", selection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return read({QStringLiteral("-o")}) == "held by another program"; }, 5000));
+    if (Form1->CheckBox1->Checked() != row.ticked) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Form1->CheckBox1->Checked(), row.ticked);
     ClickButton();
     std::string password = EditText();
     ASSERT_TRUE(IsPassword(password, 6, 8));

@@ -1,7 +1,7 @@
-// The main window on the real Qt widget set, what only Qt has: placement and layout in Qt's
-// terms, the password manager's hint on the copy, held keys repeating in Qt's own way, closing.
-// How the window behaves under the keyboard and the mouse is tested in tests/window/ for both
-// widget sets.
+// The main window on the real Qt widget set, what only Qt has: its size hints and window flags,
+// the field's height from its style, the password manager's hint on the copy, held keys
+// repeating in Qt's own way, closing. Where the window and its controls stand and how they
+// behave under the keyboard and the mouse is tested in tests/window/ for both widget sets.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -15,44 +15,18 @@
 
 using WindowTest = QtWindowTest;
 
-TEST_F(WindowTest, ClientAreaAtItsDesignedPlaceAndFixedInSize) {
+TEST_F(WindowTest, FixedInSizeWithNoMaximise) {
   QWidget* window = Native(*Form1);
-  EXPECT_EQ(window->geometry(), QRect(361, 236, 359, 221));
   EXPECT_EQ(window->minimumSize(), QSize(359, 221));
   EXPECT_EQ(window->maximumSize(), QSize(359, 221));
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Квирлинд"));
   const auto flags = window->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-TEST_F(WindowTest, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {
-  const TControl* bottom_up[] = {Form1->Label1, Form1->Edit1, Form1->Button1, Form1->CheckBox1};
-  int bottom = 221;
-  for (const TControl* control : bottom_up) {
-    const QRect native = Native(*control)->geometry();
-    EXPECT_EQ(native.x(), 0) << control->Name();
-    EXPECT_EQ(native.width(), 359) << control->Name();
-    EXPECT_EQ(native.y() + native.height(), bottom) << control->Name();
-    EXPECT_EQ(native, QRect(control->BoundsRect().Left, control->BoundsRect().Top, control->BoundsRect().Width,
-                            control->BoundsRect().Height))
-        << control->Name();
-    bottom = native.y();
-  }
-  EXPECT_EQ(Native(*Form1->Button1)->height(), 25);  // the button keeps its designed height
+TEST_F(WindowTest, TheFieldTakesTheHeightItsStyleAsksFor) {
   EXPECT_EQ(Native(*Form1->Edit1)->height(), Native(*Form1->Edit1)->sizeHint().height());
-  EXPECT_EQ(Native(*Form1->RadioGroup1)->geometry(), QRect(0, 0, 359, bottom));
-  // The items stand one under another inside the group, 6 pixels from its inner left edge.
-  const QRect inner = Native(*Form1->RadioGroup1)->contentsRect();
-  int previous_bottom = inner.top();
-  for (int i = 0; i < 3; ++i) {
-    const QRect item = Item(i)->geometry();
-    EXPECT_EQ(item.x(), inner.left() + 6) << i;
-    EXPECT_GE(item.y(), previous_bottom) << i;
-    EXPECT_LE(item.y() + item.height(), inner.bottom() + 1 - 6) << i;
-    previous_bottom = item.y() + item.height();
-  }
 }
 
 TEST_F(WindowTest, TheCopyCarriesThePasswordManagerHintAndLeavesTheFocusOnTheButton) {

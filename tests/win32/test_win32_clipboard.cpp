@@ -1,5 +1,7 @@
-// The copy step on the real Windows clipboard: formats, block sizes, owner, selection; a
-// clipboard held by another process; the Windows 95/98/Me text format.
+// The copy step on the real Windows clipboard, what only Windows has: formats, block sizes,
+// owner; a clipboard held by another process; the Windows 95/98/Me text format. What the tick
+// decides (the password selected and on the clipboard, or neither) is tested in tests/window/
+// for both widget sets.
 #include <map>
 #include <optional>
 #include <set>
@@ -93,36 +95,6 @@ TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheThreePrivacyFormats) {
   }
 
   EXPECT_EQ(GetClipboardOwner(), AppWindow());
-  const auto [start, end] = EditSelection();
-  EXPECT_EQ(start, 0u);
-  EXPECT_EQ(end, n);
-  EXPECT_EQ(Form1->Edit1->SelLength(), static_cast<int>(n));
-}
-
-TEST_F(ClipboardTest, AnotherProcessReadsOnlyTheLastPasswordInPlaceOfWhatWasThere) {
-  PutText(L"earlier content");
-  TickCopyBox();
-  EXPECT_EQ(ClipboardText(), "earlier content");  // ticking alone copies nothing
-  auto read_from_another_process = [&] {
-    wintest::Process reader(Wintool(), {L"print"});
-    const std::string read = reader.ReadAll();
-    EXPECT_EQ(reader.Wait(), 0u);
-    return read;
-  };
-  ClickButton();
-  const std::string first = EditText();
-  EXPECT_EQ(read_from_another_process(), first);
-  ClickButton();
-  EXPECT_EQ(read_from_another_process(), EditText());  // the second alone
-}
-
-TEST_F(ClipboardTest, UntickedBoxLeavesClipboardAndSelectionAlone) {
-  PutText(L"earlier content");
-  ClickButton();
-  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
-  EXPECT_EQ(ClipboardText(), "earlier content");
-  const auto [start, end] = EditSelection();
-  EXPECT_EQ(start, end);
 }
 
 TEST_F(ClipboardTest, HeldClipboardIsLeftAloneSilentlyAndTheNextClickCopies) {

@@ -1,6 +1,7 @@
-// The main window on the real Win32 widget set, what only Win32 has: placement, frame and class
-// styles, the owning application window, layout and fonts in USER32's terms. How the window
-// behaves under the keyboard and the mouse is tested in tests/window/ for both widget sets.
+// The main window on the real Win32 widget set, what only Win32 has: frame and class styles, the
+// owning application window, the controls' heights and fonts in USER32's terms. Where the window
+// and its controls stand and how they behave under the keyboard and the mouse is tested in
+// tests/window/ for both widget sets.
 #include <algorithm>
 
 #include "toolkit/radio_group.h"
@@ -8,24 +9,6 @@
 #include "tests/win32/win_helpers.h"
 
 namespace {
-
-RECT NativeRect(HWND hwnd) {
-  // In the parent's client coordinates, as the layer places controls.
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-::testing::AssertionResult SameRect(const RECT& native, const TRect& layer) {
-  if (native.left == layer.Left && native.top == layer.Top && native.right - native.left == layer.Width &&
-      native.bottom - native.top == layer.Height)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "native (" << native.left << "," << native.top << " "
-                                       << native.right - native.left << "x" << native.bottom - native.top
-                                       << ") but layer (" << layer.Left << "," << layer.Top << " " << layer.Width << "x"
-                                       << layer.Height << ")";
-}
 
 // The height of one line of text in the control's own font, measured here.
 int TextHeight(HWND control) {
@@ -42,18 +25,8 @@ int TextHeight(HWND control) {
 
 using WindowTest = Win32WindowTest;
 
-TEST_F(WindowTest, ClientAreaAtItsDesignedPlaceWithAFixedFrame) {
+TEST_F(WindowTest, AFixedFrameWithNoMaximise) {
   HWND window = Native(*Form1);
-  RECT client;
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  EXPECT_EQ(origin.x, 361);
-  EXPECT_EQ(origin.y, 236);
-  EXPECT_EQ(client.right, 359);
-  EXPECT_EQ(client.bottom, 221);
-  EXPECT_EQ(wintest::WindowText(window), "Квирлинд");
-
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   for (LONG_PTR present : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_CLIPCHILDREN})
     EXPECT_EQ(style & present, present) << std::hex << present;
@@ -74,38 +47,22 @@ TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
   EXPECT_NE(GetClassLongPtrW(app, GCLP_HICON), 0);
 }
 
-TEST_F(WindowTest, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {
-  const TControl* bottom_up[] = {Form1->Label1, Form1->Edit1, Form1->Button1, Form1->CheckBox1};
-  int bottom = 221;
-  for (const TControl* control : bottom_up) {
-    const RECT native = NativeRect(Native(*control));
-    EXPECT_TRUE(SameRect(native, control->BoundsRect())) << control->Name();
-    EXPECT_EQ(native.left, 0) << control->Name();
-    EXPECT_EQ(native.right, 359) << control->Name();
-    EXPECT_EQ(native.bottom, bottom) << control->Name();
-    bottom = native.top;
-  }
-  EXPECT_EQ(Form1->Button1->BoundsRect().Height, 25);  // the button keeps its designed height
-  // The others take their content's height in their font.
+TEST_F(WindowTest, ControlsAreTallEnoughForTheirTextInTheirFont) {
+  // The controls but the button (which keeps its designed height) take their content's height
+  // in their font.
   const int text = TextHeight(Native(*Form1->Label1));
   EXPECT_EQ(Form1->Label1->BoundsRect().Height, text);
   EXPECT_GT(Form1->Edit1->BoundsRect().Height, text + 2 * GetSystemMetrics(SM_CYEDGE));
   EXPECT_GE(Form1->CheckBox1->BoundsRect().Height, std::max<int>(text, GetSystemMetrics(SM_CYMENUCHECK)));
-  EXPECT_TRUE(SameRect(NativeRect(Native(*Form1->RadioGroup1)), TRect{0, 0, 359, bottom}));
 
-  // The items stand one under another inside the group's frame, below its caption, 6 pixels
-  // from the inner left edge.
+  // The items stand inside the group's frame, below its caption.
   const TRect inner = Form1->RadioGroup1->NativeGroup()->ClientRect();
   EXPECT_GE(inner.Top, text);
-  int previous_bottom = inner.Top;
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(GetParent(Item(i)), Native(*Form1->RadioGroup1));
-    const RECT item = NativeRect(Item(i));
-    EXPECT_EQ(item.left, inner.Left + 6) << i;
-    EXPECT_GE(item.top, previous_bottom) << i;
-    EXPECT_LE(item.bottom, inner.Top + inner.Height - 6) << i;
+    RECT item;
+    GetWindowRect(Item(i), &item);
     EXPECT_GE(item.bottom - item.top, std::max<int>(text, GetSystemMetrics(SM_CYMENUCHECK))) << i;
-    previous_bottom = item.bottom;
   }
 }
 

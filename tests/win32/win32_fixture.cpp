@@ -2,8 +2,10 @@
 #include "tests/win32/win32_fixture.h"
 
 #include <imm.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "tests/test_files.h"
@@ -12,30 +14,17 @@
 #include "toolkit/edit.h"
 #include "tests/win32/native_access.h"
 
-void Win32WindowTest::SetUpTestSuite() {
-  if (!Application->Initialized()) Application->Initialize();
-}
-
-void Win32WindowTest::SetUp() { OpenMainWindow(); }
-
-void Win32WindowTest::TearDown() { CloseMainWindow(); }
-
-void OpenMainWindow() {
-  if (!Application->Initialized()) Application->Initialize();
-  Application->CreateForm(Form1);
-  ASSERT_NE(Form1, nullptr);
-  ASSERT_EQ(Application->MainForm(), Form1);
-  Form1->Show();
+void ActivateMainWindow() {
   HWND window = static_cast<HWND>(Win32Window(Form1->Native()));
   ASSERT_NE(window, nullptr);
   SetForegroundWindow(window);
-  ASSERT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == window && GetFocus() != nullptr; }, 10));
+  ASSERT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == window && GetFocus() != nullptr; }, 10))
+      << "the main window took no activation";
   SettleMessages();
 }
 
 void CloseMainWindow() {
-  delete Form1;
-  Form1 = nullptr;
+  FreeMainWindow();
   SettleMessages();
 }
 
@@ -99,6 +88,64 @@ std::pair<DWORD, DWORD> Win32WindowTest::EditSelection() const {
   DWORD start = 0, end = 0;
   SendMessageW(Native(*Form1->Edit1), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return {start, end};
+}
+
+namespace {
+
+// Where the process environment block names the GDI handle table (GdiSharedHandleTable): its
+// fields before it are pointers and 32-bit values, so the offset depends on the pointer size.
+constexpr std::size_t kGdiTableOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
+
+// The live entries of this process's GDI handle table, which the system maps into the process
+// and names in its process environment block. Each of its 65,536 entries takes 24 bytes in
+// 32-bit and 64-bit processes alike (the kernel's pointer comes first as 64 bits); byte 14 is
+// the type of the object that holds the entry, zero when the entry is free. Wine keeps one such
+// table per process.
+DWORD GdiTableEntriesInUse() {
+  PROCESS_BASIC_INFORMATION basic{};
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+    return 0;
+  const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
+  const unsigned char* table = nullptr;
+  std::memcpy(&table, peb + kGdiTableOffset, sizeof table);
+  if (table == nullptr) return 0;
+  DWORD used = 0;
+  for (std::size_t i = 0; i < 0x10000; ++i) used += table[i * 24 + 14] != 0;
+  return used;
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<DWORD*>(count);
+  return TRUE;
+}
+
+// The windows of this process: its top-level windows, their descendants and its message-only
+// windows.
+DWORD WindowsOfThisProcess() {
+  DWORD count = 0;
+  const auto add_tree = [&count](HWND top) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(top, &pid);
+    if (pid != GetCurrentProcessId()) return;
+    ++count;
+    EnumChildWindows(top, CountWindow, reinterpret_cast<LPARAM>(&count));
+  };
+  for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) add_tree(top);
+  for (HWND top = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); top != nullptr;
+       top = FindWindowExW(HWND_MESSAGE, top, nullptr, nullptr))
+    add_tree(top);
+  return count;
+}
+
+}  // namespace
+
+// Wine 8 does not count GUI objects (GetGuiResources answers 0 with ERROR_CALL_NOT_IMPLEMENTED),
+// and keeps no table of USER objects a process can read.
+GuiObjects CountGuiObjects() {
+  SetLastError(ERROR_SUCCESS);
+  const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (gdi == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) return {GdiTableEntriesInUse(), WindowsOfThisProcess()};
+  return {gdi, GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
 }
 
 BoxWatcher* BoxWatcher::current_ = nullptr;
@@ -168,27 +215,11 @@ UINT VirtualKey(Key key) {
 /// program, and a second process (wintool) reads it.
 class Win32WindowDriver : public WindowDriver {
  public:
-  ~Win32WindowDriver() override {
-    if (opened_) CloseMainWindow();
-  }
-
-  void Open() override {
-    opened_ = true;
-    OpenMainWindow();
-  }
-
   void Focus(Stop stop) override {
     HWND control = Control(stop);
     ASSERT_NE(control, nullptr) << StopName(stop);
     SetFocus(control);
     SettleMessages();
-  }
-
-  Stop Focused() override {
-    HWND focus = GetFocus();
-    for (Stop stop : {Stop::Field, Stop::Button, Stop::Box, Stop::Item0, Stop::Item1, Stop::Item2})
-      if (focus != nullptr && focus == Control(stop)) return stop;
-    return Stop::Elsewhere;
   }
 
   void Press(Key key, Modifiers modifiers) override { Send(key, modifiers, true); }
@@ -206,64 +237,48 @@ class Win32WindowDriver : public WindowDriver {
   }
 
   void SwitchAwayAndBack() override {
-    HWND main = static_cast<HWND>(Win32Window(Form1->Native()));
     HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 120, 80,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     const bool away = wintest::WaitFor([&] { return GetActiveWindow() == other; }, 10);
     SettleMessages();
-    SetForegroundWindow(main);
-    const bool back = wintest::WaitFor([&] { return GetActiveWindow() == main; }, 10);
-    SettleMessages();
+    if (away) ActivateMainWindow();
     DestroyWindow(other);
     SettleMessages();
     ASSERT_TRUE(away) << "the other window took no activation";
-    ASSERT_TRUE(back) << "the main window took no activation";
-  }
-
-  std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) override {
-    BoxWatcher watcher(IDOK);
-    action();
-    SettleMessages();
-    HWND main = static_cast<HWND>(Win32Window(Form1->Native()));
-    SetForegroundWindow(main);
-    EXPECT_TRUE(wintest::WaitFor([&] { return GetActiveWindow() == main; }, 10))
-        << "the main window took no activation";
-    SettleMessages();
-    std::vector<ErrorBoxShown> shown;
-    for (const auto& box : watcher.boxes) {
-      // The box's static shows a line break as CR LF, or as a lone CR.
-      std::string text;
-      for (std::size_t i = 0; i < box.text.size(); ++i) {
-        if (box.text[i] != '\r') text += box.text[i];
-        else if (i + 1 >= box.text.size() || box.text[i + 1] != '\n') text += '\n';
-      }
-      shown.push_back({box.caption, text});
-    }
-    return shown;
   }
 
   std::string FieldText() override { return wintest::WindowText(Control(Stop::Field)); }
-  std::string FieldSelection() override {
+  bool BoxTicked() override { return SendMessageW(Control(Stop::Box), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(Form1->Native()))) != FALSE; }
+
+  std::string SelectedText(const TEdit& field) override {
     // EM_GETSEL counts UTF-16 units of the window text.
-    HWND field = Control(Stop::Field);
+    HWND hwnd = static_cast<HWND>(Win32Window(field.Native()));
+    EXPECT_NE(hwnd, nullptr) << "the field has no native control";
+    if (hwnd == nullptr) return {};
     DWORD start = 0, end = 0;
-    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = Text(hwnd);
     if (start > end || end > text.size()) return "(selection outside the text)";
     return wintest::Utf8(text.substr(start, end - start));
   }
-  bool BoxTicked() override { return SendMessageW(Control(Stop::Box), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-  int ChosenItem() override {
-    for (int i = 0; i < 3; ++i)
-      if (SendMessageW(Control(ItemStop(i)), BM_GETCHECK, 0, 0) == BST_CHECKED) return i;
-    return -1;
+  TRect ClientArea() override {
+    HWND window = static_cast<HWND>(Win32Window(Form1->Native()));
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return {origin.x, origin.y, client.right, client.bottom};
   }
-
-  bool WindowShown() override { return IsWindowVisible(static_cast<HWND>(Win32Window(Form1->Native()))) != FALSE; }
+  std::string WindowTitle() override { return wintest::WindowText(static_cast<HWND>(Win32Window(Form1->Native()))); }
+  TRect Bounds(const TControl& control) override { return InParent(static_cast<HWND>(Win32Window(control.Native()))); }
+  // A group box has no inner area of its own: the widget set decides where its items go.
+  TRect GroupInside() override { return Form1->RadioGroup1->NativeGroup()->ClientRect(); }
+  TRect ItemBounds(int index) override { return InParent(Control(ItemStop(index))); }
 
   bool InputMethodReachesField() override {
     HWND field = Control(Stop::Field);
@@ -276,8 +291,7 @@ class Win32WindowDriver : public WindowDriver {
     HWND hwnd = static_cast<HWND>(Win32Window(field.Native()));
     EXPECT_NE(hwnd, nullptr) << "the field has no native control";
     if (hwnd == nullptr) return {};
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    std::wstring text = Text(hwnd);
     // A masking edit control draws its password character once for each UTF-16 unit of its text.
     const auto mask = static_cast<wchar_t>(SendMessageW(hwnd, EM_GETPASSWORDCHAR, 0, 0));
     if (mask != 0) text.assign(text.size(), mask);
@@ -305,24 +319,71 @@ class Win32WindowDriver : public WindowDriver {
     return read;
   }
 
- private:
-  static HWND Control(Stop stop) {
-    switch (stop) {
-      case Stop::Field:
-        return static_cast<HWND>(Win32Window(Form1->Edit1->Native()));
-      case Stop::Button:
-        return static_cast<HWND>(Win32Window(Form1->Button1->Native()));
-      case Stop::Box:
-        return static_cast<HWND>(Win32Window(Form1->CheckBox1->Native()));
-      case Stop::Item0:
-      case Stop::Item1:
-      case Stop::Item2:
-        return static_cast<HWND>(
-            Win32RadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
-      case Stop::Elsewhere:
-        break;
+  void HandleWaitingEvents() override {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
     }
-    return nullptr;
+  }
+
+  // These count what exists: a click makes nothing that outlives it, so no slack is needed and
+  // none is given.
+  std::vector<Figure> Footprint() override {
+    SettleMessages();
+    const GuiObjects objects = CountGuiObjects();
+    return {{"GDI objects", static_cast<long>(objects.gdi), 0}, {"USER objects", static_cast<long>(objects.user), 0}};
+  }
+
+  // Each click under Wine takes a round of messages: 5,000 clicks in blocks of 250.
+  SoakPlan Soak() override { return {5000, 250}; }
+
+ protected:
+  bool HasFocus(Stop stop) override {
+    HWND focus = GetFocus();
+    return focus != nullptr && focus == Control(stop);
+  }
+  bool ItemChosen(int index) override {
+    return SendMessageW(Control(ItemStop(index)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+
+  std::vector<ErrorBoxShown> BoxesAnsweredWhile(const std::function<void()>& action) override {
+    BoxWatcher watcher(IDOK);
+    action();
+    SettleMessages();
+    std::vector<ErrorBoxShown> shown;
+    for (const auto& box : watcher.boxes) {
+      // The box's static shows a line break as CR LF, or as a lone CR.
+      std::string text;
+      for (std::size_t i = 0; i < box.text.size(); ++i) {
+        if (box.text[i] != '\r') text += box.text[i];
+        else if (i + 1 >= box.text.size() || box.text[i + 1] != '\n') text += '\n';
+      }
+      shown.push_back({box.caption, text});
+    }
+    return shown;
+  }
+
+ private:
+  static std::wstring Text(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+  }
+
+  // In the parent's client coordinates, as the layer places controls.
+  static TRect InParent(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+
+  static HWND Control(Stop stop) {
+    if (const TControl* control = StopControl(stop)) return static_cast<HWND>(Win32Window(control->Native()));
+    if (stop == Stop::Elsewhere) return nullptr;
+    return static_cast<HWND>(
+        Win32RadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
   }
 
   static void Click(HWND control) {
@@ -348,8 +409,6 @@ class Win32WindowDriver : public WindowDriver {
     SettleMessages();
     SetKeyboardState(saved);
   }
-
-  bool opened_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A fresh main window on the real Win32 widget set for each test (under Wine on the test
-// display), keys posted to the focused control as the keyboard would deliver them, the window
-// driver of the shared behaviour tests, and a watcher that answers error boxes.
+// display; the layer's part is tests/window/main_window.h), keys posted to the focused control
+// as the keyboard would deliver them, the window driver of the shared behaviour tests, and a
+// watcher that answers error boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,22 +12,24 @@
 #include <vector>
 
 #include "tests/password_check.h"
+#include "tests/window/main_window.h"
 #include "toolkit/application.h"
 #include "ui/main_window.h"
 
-/// Makes the main window as the program does (CreateForm), shows it and makes it active.
-void OpenMainWindow();
-/// Frees the main window and undoes what a test put in place (random source, platform).
-void CloseMainWindow();
 /// Dispatches this thread's waiting messages until none arrive for a moment.
 void SettleMessages();
 
-class Win32WindowTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite();
-  void SetUp() override;
-  void TearDown() override;
+/// The process's GDI and USER objects: as the system counts them, or where it does not (Wine),
+/// the entries in use in the process's GDI handle table and the process's windows.
+struct GuiObjects {
+  DWORD gdi;
+  DWORD user;
+};
+GuiObjects CountGuiObjects();
 
+/// A test with a fresh main window (OpenMainWindow) and helpers that reach its native controls.
+class Win32WindowTest : public MainWindowTest {
+ protected:
   static HWND Native(const TControl& control);
   static HWND Item(int index);
   static HWND AppWindow();

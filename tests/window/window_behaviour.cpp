@@ -1,11 +1,13 @@
 // How the main window behaves under the keyboard and the mouse, written once and run on every
-// widget set through its driver: the first focus and the keyboard order, Enter, Escape, the
-// arrows in the group, the focus coming back on activation, the passwords each item gives, the
-// tick that decides the copy, and a failing handler reported in the error box.
+// widget set through its driver: where the window and its controls stand, the first focus and
+// the keyboard order, Enter, Escape, the arrows in the group, the focus coming back on
+// activation, the passwords each item gives, the tick that decides the copy and the selection,
+// and a failing handler reported in the error box.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@
 #include "toolkit/application.h"
 #include "toolkit/exceptions.h"
 #include "ui/main_window.h"
+
+// How a failing comparison shows a rectangle.
+inline void PrintTo(const TRect& rect, std::ostream* out) {
+  *out << "(" << rect.Left << "," << rect.Top << " " << rect.Width << "x" << rect.Height << ")";
+}
 
 namespace window {
 namespace {
@@ -42,6 +49,42 @@ class WindowBehaviour : public ::testing::Test {
  private:
   std::unique_ptr<WindowDriver> driver_;
 };
+
+TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitle) {
+  EXPECT_EQ(w().ClientArea(), (TRect{361, 236, 359, 221}));
+  EXPECT_EQ(w().WindowTitle(), "Квирлинд");
+}
+
+TEST_F(WindowBehaviour, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {
+  // Each native control stands where the layer put it: the label lowest, then the field, the
+  // button and the copy box, each across the whole width; the group takes what is left above.
+  const TControl* bottom_up[] = {Form1->Label1, Form1->Edit1, Form1->Button1, Form1->CheckBox1};
+  int bottom = 221;
+  for (const TControl* control : bottom_up) {
+    SCOPED_TRACE(control->Name());
+    const TRect native = w().Bounds(*control);
+    EXPECT_EQ(native, control->BoundsRect()) << "the native control is not where the layer put it";
+    EXPECT_EQ(native.Left, 0);
+    EXPECT_EQ(native.Width, 359);
+    EXPECT_EQ(native.Bottom(), bottom);
+    EXPECT_GT(native.Height, 0);
+    bottom = native.Top;
+  }
+  EXPECT_EQ(w().Bounds(*Form1->Button1).Height, 25);  // the button keeps its designed height
+  EXPECT_EQ(w().Bounds(*Form1->RadioGroup1), (TRect{0, 0, 359, bottom}));
+  // The items stand one under another inside the group, 6 pixels from its inner edges.
+  const TRect inside = w().GroupInside();
+  int previous_bottom = inside.Top;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    const TRect item = w().ItemBounds(i);
+    EXPECT_EQ(item.Left, inside.Left + 6);
+    EXPECT_GE(item.Top, previous_bottom);
+    EXPECT_LE(item.Bottom(), inside.Bottom() - 6);
+    EXPECT_GT(item.Height, 0);
+    previous_bottom = item.Bottom();
+  }
+}
 
 TEST_F(WindowBehaviour, FirstFocusIsTheFieldWithThePlaceholderNotSelected) {
   EXPECT_EQ(StopName(w().Focused()), StopName(Stop::Field));

@@ -1,6 +1,7 @@
 // What a user does to the main window and what they see of it, in terms of the native controls:
 // one implementation per widget set (tests/qt/, tests/win32/), so that the behaviour tests in
-// this folder are written once and run on both.
+// this folder are written once and run on both. What needs no widget set is done once, in
+// main_window.cpp.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/geometry.h"
+
+class TControl;
 class TEdit;
 
 namespace window {
@@ -39,6 +43,10 @@ inline std::string_view StopName(Stop stop) {
   return "elsewhere";
 }
 
+/// The main window's control at a stop: the field, the button, the copy box; nullptr for an item
+/// (a native part of the radio group, with no control of its own) and for elsewhere.
+const TControl* StopControl(Stop stop);
+
 /// The keys the behaviour tests press.
 enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down, Backspace, Home, End };
 
@@ -58,16 +66,17 @@ struct ErrorBoxShown {
 /// from the component layer's own view of them.
 class WindowDriver {
  public:
-  virtual ~WindowDriver() = default;
+  /// Closes the main window when Open() made it.
+  virtual ~WindowDriver();
 
   /// Makes the main window as the program does, shows it and makes it active. Fails the test
   /// when it cannot.
-  virtual void Open() = 0;
+  void Open();
 
   /// Moves the focus to a stop directly, as a click on it would, without clicking it.
   virtual void Focus(Stop stop) = 0;
   /// The stop whose native control holds the focus now.
-  virtual Stop Focused() = 0;
+  Stop Focused();
 
   /// A key going down on the control that has the focus now, with these modifiers held.
   virtual void Press(Key key, Modifiers modifiers = {}) = 0;
@@ -90,15 +99,26 @@ class WindowDriver {
   /// Runs `action`, answering every error box that opens meanwhile with OK as the user would;
   /// what each box showed, in order. The main window is made active again afterwards, as a
   /// desktop does when a box closes (without a window manager nothing does).
-  virtual std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action) = 0;
+  std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action);
 
   /// What the native controls show: the field's text and selected text, the box's tick, the
   /// chosen radio item (-1: none), whether the window is still shown.
   virtual std::string FieldText() = 0;
-  virtual std::string FieldSelection() = 0;
+  std::string FieldSelection();
   virtual bool BoxTicked() = 0;
-  virtual int ChosenItem() = 0;
+  int ChosenItem();
   virtual bool WindowShown() = 0;
+  /// The text a field's native control has selected, on the main window or on any other one.
+  virtual std::string SelectedText(const TEdit& field) = 0;
+
+  /// Where the native window system put things, in pixels: the main window's client area on the
+  /// screen and its title; a control in its parent's client area; the inside of the radio group
+  /// where its items stand, and an item, both in the group's client area.
+  virtual TRect ClientArea() = 0;
+  virtual std::string WindowTitle() = 0;
+  virtual TRect Bounds(const TControl& control) = 0;
+  virtual TRect GroupInside() = 0;
+  virtual TRect ItemBounds(int index) = 0;
   /// Whether an input method can reach the field as the widget set hands it one: it composes in
   /// it and may ask it for its text (Win32: the field has an input context; Qt: the field
   /// accepts one when Qt's input-method plugins ask, as they ask every focused widget).
@@ -112,6 +132,34 @@ class WindowDriver {
   virtual void PutOnClipboard(const std::string& text) = 0;
   /// The clipboard's text as another program pastes it; nullopt when it holds none.
   virtual std::optional<std::string> PastedElsewhere() = 0;
+
+  /// Handles the events waiting for the window (repaints), without waiting for more.
+  virtual void HandleWaitingEvents() = 0;
+  /// One figure of what the process holds of the widget set's resources (windows, drawing
+  /// objects, memory): after a warm-up, many more clicks may move it by `slack` at most.
+  struct Figure {
+    std::string name;
+    long amount;
+    long slack;
+  };
+  virtual std::vector<Figure> Footprint() = 0;
+  /// How many clicks a soak makes on this widget set, in blocks of `block`: enough that what a
+  /// click kept for good would pass every figure's slack.
+  struct SoakPlan {
+    int clicks;
+    int block;
+  };
+  virtual SoakPlan Soak() = 0;
+
+ protected:
+  /// Whether the native control at `stop` holds the focus; whether item `index` is chosen.
+  virtual bool HasFocus(Stop stop) = 0;
+  virtual bool ItemChosen(int index) = 0;
+  /// Runs `action`, answering every error box that opens meanwhile with OK; what each showed.
+  virtual std::vector<ErrorBoxShown> BoxesAnsweredWhile(const std::function<void()>& action) = 0;
+
+ private:
+  bool opened_ = false;
 };
 
 /// The driver of the widget set this test program is built for.

@@ -1,15 +1,18 @@
-// The edit field's selection on the build's real widget set: positions and lengths count
-// characters, whatever the text holds, so that selecting all of it selects all of it.
+// The edit field's selection, written once and run on every widget set through its driver:
+// positions and lengths count characters, whatever the text holds, so that selecting all of it
+// selects all of it, in the layer and in the native field alike.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "tests/native_field.h"
+#include "tests/window/window_driver.h"
 #include "toolkit/application.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
 #include "toolkit/text_utils.h"
 
+namespace window {
 namespace {
 
 class EditSelection : public ::testing::Test {
@@ -18,6 +21,8 @@ class EditSelection : public ::testing::Test {
     if (!Application->Initialized()) Application->Initialize();
   }
   void SetUp() override {
+    driver_ = MakeWindowDriver();
+    ASSERT_NE(driver_, nullptr);
     form_ = new TForm(nullptr);
     form_->SetBounds({100, 100, 300, 60});
     edit_ = new TEdit(form_);
@@ -26,7 +31,10 @@ class EditSelection : public ::testing::Test {
     form_->CreateNativeIfMissing();
   }
   void TearDown() override { delete form_; }
+  // What the native field has selected.
+  std::string NativeSelection() const { return driver_->SelectedText(*edit_); }
 
+  std::unique_ptr<WindowDriver> driver_;
   TForm* form_ = nullptr;
   TEdit* edit_ = nullptr;
 };
@@ -51,7 +59,7 @@ TEST_F(EditSelection, SelectAllCoversEveryCharacter) {
     edit_->SelectAll();
     EXPECT_EQ(edit_->SelStart(), 0);
     EXPECT_EQ(edit_->SelLength(), c.characters);
-    EXPECT_EQ(NativeSelectedText(*edit_), c.text);  // the native field agrees: all of it
+    EXPECT_EQ(NativeSelection(), c.text);  // the native field agrees: all of it
     EXPECT_EQ(edit_->Text(), c.text);
   }
 }
@@ -67,8 +75,9 @@ TEST_F(EditSelection, PositionsReadBackAsSetAroundAFourByteCharacter) {
     edit_->SetSelection(r.start, r.length);
     EXPECT_EQ(edit_->SelStart(), r.start);
     EXPECT_EQ(edit_->SelLength(), r.length);
-    EXPECT_EQ(NativeSelectedText(*edit_), Utf8Copy(text, r.start, r.length));
+    EXPECT_EQ(NativeSelection(), Utf8Copy(text, r.start, r.length));
   }
 }
 
 }  // namespace
+}  // namespace window
