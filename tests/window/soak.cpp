@@ -15,19 +15,7 @@
 namespace window {
 namespace {
 
-class Soak : public ::testing::Test {
- protected:
-  void SetUp() override {
-    driver_ = MakeWindowDriver();
-    ASSERT_NE(driver_, nullptr);
-    driver_->Open();
-  }
-  void TearDown() override { driver_.reset(); }
-  WindowDriver& w() { return *driver_; }
-
- private:
-  std::unique_ptr<WindowDriver> driver_;
-};
+class Soak : public DrivenWindowTest {};
 
 // Clicks in blocks (as many as the widget set's driver plans); each block chooses the next length
 // item, and the copy box is ticked in every other block, so both the plain click and the copy to

@@ -35,20 +35,7 @@ struct Range {
 };
 const Range kRanges[] = {{0, 6, 8}, {1, 8, 15}, {2, 16, 24}};
 
-class WindowBehaviour : public ::testing::Test {
- protected:
-  // A fresh main window for each test.
-  void SetUp() override {
-    driver_ = MakeWindowDriver();
-    ASSERT_NE(driver_, nullptr);
-    driver_->Open();
-  }
-  void TearDown() override { driver_.reset(); }
-  WindowDriver& w() { return *driver_; }
-
- private:
-  std::unique_ptr<WindowDriver> driver_;
-};
+class WindowBehaviour : public DrivenWindowTest {};
 
 TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitle) {
   EXPECT_EQ(w().ClientArea(), (TRect{361, 236, 359, 221}));

@@ -4,6 +4,8 @@
 // main_window.cpp.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,5 +166,20 @@ class WindowDriver {
 
 /// The driver of the widget set this test program is built for.
 std::unique_ptr<WindowDriver> MakeWindowDriver();
+
+/// A test that drives a fresh main window: opened before it, freed with its driver after it.
+class DrivenWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    driver_ = MakeWindowDriver();
+    ASSERT_NE(driver_, nullptr);
+    driver_->Open();
+  }
+  void TearDown() override { driver_.reset(); }
+  WindowDriver& w() { return *driver_; }
+
+ private:
+  std::unique_ptr<WindowDriver> driver_;
+};
 
 }  // namespace window

@@ -19,17 +19,17 @@ namespace win32 {
 namespace {
 
 /// A child control: one child window, made from the control's state (its text, place and
-/// visibility) and `spec`, which gives the rest.
+/// visibility) and `params`, which gives the rest.
 template <class Kind>
 class Win32Control : public Win32Native<Kind> {
  public:
-  Win32Control(ChildWindowSpec spec, const TNativeState& state, HWND parent) {
+  Win32Control(ChildWindowParams params, const TNativeState& state, HWND parent) {
     WideText text;
     Widen(state.Text, text);
-    spec.text = text.c_str();
-    spec.bounds = state.Bounds;
-    spec.visible = state.Visible;
-    window_.Create(spec, parent);
+    params.text = text.c_str();
+    params.bounds = state.Bounds;
+    params.visible = state.Visible;
+    window_.Create(params, parent);
     this->text_size_ = TextSizeOf(text);
   }
   HWND Hwnd() const override { return window_.Hwnd(); }
@@ -149,7 +149,7 @@ class Win32Button : public Win32Focusable<TNativeButton> {
 /// names it by the static text that comes just before it among its siblings, which on this
 /// window would be the maker's address. A static of no size, holding the name, goes in between:
 /// nothing shows, and the field is announced by its own name.
-ChildWindowSpec FieldName(const wchar_t* name) {
+ChildWindowParams FieldName(const wchar_t* name) {
   return {.window_class = ChildClass::Static, .style = SS_LEFT | SS_NOPREFIX, .text = name};
 }
 
@@ -264,11 +264,11 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
       Widen(text, caption);
       const DWORD first = index == 0 ? WS_GROUP | TabStopStyle(state) : 0;
       items_.push_back(std::make_unique<ChildWindow>(
-          ChildWindowSpec{.window_class = ChildClass::Button,
-                          .style = BS_AUTORADIOBUTTON | first,
-                          .text = caption.c_str(),
-                          .bounds = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{},
-                          .binding = {.events = &events, .item = static_cast<int>(index)}},
+          ChildWindowParams{.window_class = ChildClass::Button,
+                            .style = BS_AUTORADIOBUTTON | first,
+                            .text = caption.c_str(),
+                            .bounds = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{},
+                            .binding = {.events = &events, .item = static_cast<int>(index)}},
           Hwnd()));
       item_sizes_.push_back(MarkedItemSize(TextSizeOf(caption)));
       // Checked as it is made: an automatic radio button unchecks the others of its group when
@@ -280,7 +280,6 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
 
   /// Item `index`, which the layer checked.
   HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->Hwnd(); }
-  int Count() const { return static_cast<int>(items_.size()); }
 
   /// The caption's size; the group's own size is the one it is given.
   TSize PreferredSize() const override { return TextSize(); }

@@ -211,16 +211,16 @@ void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
   SetWindowTextW(hwnd, text.c_str());
 }
 
-void ChildWindow::Create(const ChildWindowSpec& spec, HWND parent) {
+void ChildWindow::Create(const ChildWindowParams& params, HWND parent) {
   Reset();
-  binding_ = spec.binding;
-  const wchar_t* class_name = ClassName(spec.window_class);
-  const bool ours = spec.window_class != ChildClass::Static;
-  const TRect& r = spec.bounds;
+  binding_ = params.binding;
+  const wchar_t* class_name = ClassName(params.window_class);
+  const bool ours = params.window_class != ChildClass::Static;
+  const TRect& r = params.bounds;
   // WS_EX_NOPARENTNOTIFY: nothing of ours listens to WM_PARENTNOTIFY, which would be one more
   // message through the windows above it.
-  hwnd_ = CreateWindowExW(spec.ex_style | WS_EX_NOPARENTNOTIFY, class_name, spec.text,
-                          spec.style | WS_CHILD | (spec.visible ? WS_VISIBLE : 0), r.Left, r.Top, r.Width, r.Height,
+  hwnd_ = CreateWindowExW(params.ex_style | WS_EX_NOPARENTNOTIFY, class_name, params.text,
+                          params.style | WS_CHILD | (params.visible ? WS_VISIBLE : 0), r.Left, r.Top, r.Width, r.Height,
                           parent, nullptr, Process().instance, ours ? &binding_ : nullptr);
   if (hwnd_ == nullptr)
     throw EOSError("Could not create a native " + Narrow(class_name, lstrlenW(class_name)) + " control");

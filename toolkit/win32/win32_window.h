@@ -94,7 +94,7 @@ void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
 enum class ChildClass { Button, Edit, Static };
 
 /// What a child window is made with.
-struct ChildWindowSpec {
+struct ChildWindowParams {
   ChildClass window_class = ChildClass::Static;
   DWORD style = 0;  // WS_CHILD, and WS_VISIBLE when visible, are added
   DWORD ex_style = 0;
@@ -109,12 +109,12 @@ struct ChildWindowSpec {
 class ChildWindow {
  public:
   ChildWindow() = default;
-  ChildWindow(const ChildWindowSpec& spec, HWND parent) { Create(spec, parent); }
+  ChildWindow(const ChildWindowParams& params, HWND parent) { Create(params, parent); }
   ChildWindow(const ChildWindow&) = delete;
   ChildWindow& operator=(const ChildWindow&) = delete;
   ~ChildWindow() { Reset(); }
 
-  void Create(const ChildWindowSpec& spec, HWND parent);
+  void Create(const ChildWindowParams& params, HWND parent);
   void Reset();
   HWND Hwnd() const { return hwnd_; }
 
