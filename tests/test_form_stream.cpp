@@ -7,6 +7,7 @@
 
 #include "tests/form_text_writer.h"
 #include "tests/test_files.h"
+#include "toolkit/class_registry.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_stream.h"
 #include "toolkit/application.h"
@@ -270,9 +271,21 @@ TEST(WindowDefinition, IsRegisteredInOnePieceUnderItsClassName) {
   }
 }
 
+// A button of a class made from TButton, for the definitions below (registered with a plain
+// component, which is no control).
+class TWideButton : public TButton {
+ public:
+  using TButton::TButton;
+  std::string_view ClassName() const override { return "TWideButton"; }
+};
+
 // Loading a tree into a form: what binds, and what a broken definition reports.
 class LoadTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    RegisterClass("TWideButton", [](TComponent* owner) -> TComponent* { return new TWideButton(owner); });
+    RegisterClass("TPlainComponent", [](TComponent* owner) { return new TComponent(owner); });
+  }
   void TearDown() override { delete form; }
   void Load(const std::string& text) {
     form = new TForm1(nullptr);
@@ -316,6 +329,16 @@ TEST_F(LoadTest, TheWindowDefinitionBindsFieldsEventsAndOrder) {
   EXPECT_EQ(stops[3], form->RadioGroup1);
 }
 
+// A field takes a control of its own class or of one made from it, and only those.
+TEST_F(LoadTest, AFieldTakesAControlOfAClassMadeFromItsOwn) {
+  Load("object Form1: TForm1\n object Button1: TWideButton\n end\nend");
+  ASSERT_EQ(form->ControlCount(), 1);
+  EXPECT_EQ(form->Button1, form->Controls(0));
+  delete form;
+  form = nullptr;
+  EXPECT_THROW(Load("object Form1: TForm1\n object Edit1: TWideButton\n end\nend"), EReadError);
+}
+
 // The keyboard stops go by TabOrder whatever the order of the controls, ties in that order.
 TEST_F(LoadTest, TabStopsFollowTabOrderWithTiesInTheControlsOrder) {
   Load(
@@ -352,6 +375,10 @@ TEST_F(LoadTest, BrokenDefinitionsRaiseReadErrors) {
       {"wrong value kind", "object Form1: TForm1\n Left = 'x'\nend", "Invalid property value"},
       {"unknown method", "object Form1: TForm1\n OnCreate = FormDestroy\nend", "\"FormDestroy\" not found"},
       {"field of another class", "object Form1: TForm1\n object Edit1: TButton\n end\nend", "does not match the class"},
+      {"no control", "object Form1: TForm1\n object Part1: TPlainComponent\n end\nend",
+       "Class \"TPlainComponent\" is not a control"},
+      {"children of a label", "object Form1: TForm1\n object Label1: TLabel\n  object Edit1: TEdit\n  end\n end\nend",
+       "\"Label1\" cannot hold other controls"},
       // Values no window can use, which once overflowed the layout's arithmetic.
       {"position far off", "object Form1: TForm1\n Left = 2000000000\nend", "Form1.Left: Invalid property value"},
       {"negative width", "object Form1: TForm1\n object Edit1: TEdit\n  Width = -1\n end\nend", "Edit1.Width: Invalid"},

@@ -42,10 +42,10 @@ TEST_F(NestedControls, AButtonHoldingAFieldIsBuiltShownAndFreed) {
   auto* form = new NestingForm;
   LoadComponentTree(*form, ReadFormStream(definition));
   ASSERT_EQ(form->ControlCount(), 1);
-  auto* button = dynamic_cast<TButton*>(form->Controls(0));
+  TButton* button = form->Controls(0)->AsButton();
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->ControlCount(), 1);
-  auto* edit = dynamic_cast<TEdit*>(button->Controls(0));
+  TEdit* edit = button->Controls(0)->AsEdit();
   ASSERT_NE(edit, nullptr);
   form->SetBounds({50, 50, 200, 100});
   form->Show();

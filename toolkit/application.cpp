@@ -161,6 +161,8 @@ void TApplication::HandleException(TObject* Sender) {
     throw;
   } catch (const EAbort&) {
     // silent by design
+  } catch (const Exception& e) {
+    ShowException(e);
   } catch (const std::exception& e) {
     ShowException(e);
   } catch (...) {
@@ -168,10 +170,12 @@ void TApplication::HandleException(TObject* Sender) {
   }
 }
 
-void TApplication::ShowException(const std::exception& E) {
+void TApplication::ShowException(const Exception& E) { ShowErrorBox(E.Message()); }
+
+void TApplication::ShowException(const std::exception& E) { ShowErrorBox(E.what()); }
+
+void TApplication::ShowErrorBox(const std::string& message) {
   if (reports_suppressed_ || terminated_ || !initialized_) return;
-  const auto* own = dynamic_cast<const Exception*>(&E);
-  const std::string message = own != nullptr ? own->Message() : std::string(E.what());
   // The box belongs to the main window while it shows, else to no window.
   TNativeForm* owner = main_form_ != nullptr ? main_form_->ShownWindow() : nullptr;
   if (!WidgetSet().ErrorBox(GetTitle(), FormatErrorText(message), owner)) {

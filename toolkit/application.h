@@ -9,6 +9,7 @@
 #include "toolkit/component.h"
 #include "toolkit/form.h"
 
+class Exception;
 class TIcon;
 
 /// The application object: owns the forms, runs the loop and reports failures.
@@ -42,7 +43,9 @@ class TApplication : public TComponent, public TApplicationLink {
   /// Reports the exception being handled (call from a catch block): silently for EAbort, else
   /// through ShowException. A second failure while one is being reported ends the process at once.
   void HandleException(TObject* Sender) override;
-  /// Shows the error box for `E`; Cancel ends the process with exit code 0.
+  /// Shows the error box for `E`, with its Message(); Cancel ends the process with exit code 0.
+  void ShowException(const Exception& E);
+  /// The same for an exception from outside the layer, with its what().
   void ShowException(const std::exception& E);
   /// Runs a handler called from the native loop and reports whatever escapes it.
   void Dispatch(THandlerRef handler) override;
@@ -64,6 +67,9 @@ class TApplication : public TComponent, public TApplicationLink {
   bool IsMainForm(const TForm& form) const override { return main_form_ == &form; }
   void FormDestroyed(const TForm& form) override;
   const TIcon* WindowIcon() const override;
+
+  /// The error box with `message`, unless reports are off; Cancel ends the process.
+  void ShowErrorBox(const std::string& message);
 
   void BuildForm(TForm& form);
   void AbandonForm(TForm* form);

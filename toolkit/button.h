@@ -7,6 +7,9 @@ class TButton : public TWindowedControl {
  public:
   explicit TButton(TComponent* owner) : TWindowedControl(owner) {}
   std::string_view ClassName() const override { return "TButton"; }
+  TButton* AsButton() override { return this; }
+  /// `control` as a button (or one made from it), or nullptr: for binding fields.
+  static TButton* Of(TControl& control) { return control.AsButton(); }
   keyboard::Role KeyRole() const override { return keyboard::Role::Button; }
   /// Runs the button's OnClick, as a mouse click would.
   void Click() override { TWindowedControl::Click(); }

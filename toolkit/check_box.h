@@ -7,6 +7,9 @@ class TCheckBox : public TWindowedControl {
  public:
   explicit TCheckBox(TComponent* owner);
   std::string_view ClassName() const override { return "TCheckBox"; }
+  TCheckBox* AsCheckBox() override { return this; }
+  /// `control` as a check box (or one made from it), or nullptr: for binding fields.
+  static TCheckBox* Of(TControl& control) { return control.AsCheckBox(); }
   keyboard::Role KeyRole() const override { return keyboard::Role::CheckBox; }
 
   /// True while the box is ticked, read from the native control.

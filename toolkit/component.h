@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class TControl;
+
 class TObject {
  public:
   TObject() = default;
@@ -73,6 +75,9 @@ class TComponent : public TObject {
   virtual void SetEvent(std::string_view name, TNotifyEvent handler);
   /// Called once the whole definition has been read.
   virtual void Loaded() {}
+  /// This component as a control, or nullptr when it is none. The programs are built without
+  /// run-time type information: each kind of object the layer must tell apart answers for itself.
+  virtual TControl* AsControl() { return nullptr; }
 
   /// Points the published field named `name` at `component` (the stored definition binds each
   /// created control to the field that bears its name). False when there is no such field;
@@ -92,10 +97,12 @@ class TComponent : public TObject {
   static int IntegerIn(const TComponent& self, std::string_view name, const TPropValue& value, int lowest, int highest);
   static const std::string& TextOf(const TComponent& self, std::string_view name, const TPropValue& value);
   static const std::string& IdentOf(const TComponent& self, std::string_view name, const TPropValue& value);
-  /// Binds `field` to `component` if the class fits; for BindField overrides.
+  /// Binds `field` to `component` if the class fits; for BindField overrides. The field's class
+  /// T says which of its objects it is (T::Of, nullptr for others).
   template <class T>
   static bool BindAs(T*& field, TComponent* component, std::string_view name) {
-    field = dynamic_cast<T*>(component);
+    TControl* control = component->AsControl();
+    field = control != nullptr ? T::Of(*control) : nullptr;
     if (field == nullptr) FieldClassMismatch(name);
     return true;
   }

@@ -194,9 +194,9 @@ void TWindowedControl::AlignControls() {
 }
 
 TKeyboardHost* TWindowedControl::KeyboardHost() {
-  TControl* outermost = this;
+  TWindowedControl* outermost = this;
   while (outermost->Parent() != nullptr) outermost = outermost->Parent();
-  return dynamic_cast<TKeyboardHost*>(outermost);
+  return outermost->AsKeyboardHost();
 }
 
 bool TWindowedControl::Focused() {

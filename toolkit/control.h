@@ -14,6 +14,11 @@
 #include "toolkit/widgetset.h"
 
 class TWindowedControl;
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TRadioGroup;
 
 using TAlign = layout::Align;
 
@@ -66,6 +71,16 @@ class TControl : public TComponent {
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
+
+  TControl* AsControl() override { return this; }
+  // This control as one of the kinds the layer tells apart (TComponent::AsControl says why), or
+  // nullptr: each of those classes answers with itself, and so do the classes made from it.
+  virtual TWindowedControl* AsWindowedControl() { return nullptr; }
+  virtual TButton* AsButton() { return nullptr; }
+  virtual TCheckBox* AsCheckBox() { return nullptr; }
+  virtual TEdit* AsEdit() { return nullptr; }
+  virtual TLabel* AsLabel() { return nullptr; }
+  virtual TRadioGroup* AsRadioGroup() { return nullptr; }
 
  protected:
   virtual void Click();
@@ -171,6 +186,9 @@ class TWindowedControl : public TControl, public TNativeEvents {
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
+  TWindowedControl* AsWindowedControl() override { return this; }
+  /// This control as a keyboard host (a form answers with itself), or nullptr.
+  virtual TKeyboardHost* AsKeyboardHost() { return nullptr; }
   /// The window whose keyboard rules apply to this control: the outermost control it lies on,
   /// when that is a keyboard host (a form); else nullptr.
   TKeyboardHost* KeyboardHost();

@@ -8,6 +8,9 @@ class TEdit : public TWindowedControl {
  public:
   explicit TEdit(TComponent* owner);
   std::string_view ClassName() const override { return "TEdit"; }
+  TEdit* AsEdit() override { return this; }
+  /// `control` as an edit field (or one made from it), or nullptr: for binding fields.
+  static TEdit* Of(TControl& control) { return control.AsEdit(); }
   keyboard::Role KeyRole() const override { return keyboard::Role::Edit; }
 
   /// How the field shows its text: as it is, or one mask character per character. Fixed once the

@@ -99,7 +99,7 @@ void TForm::NativeActivated() noexcept {
 std::vector<TWindowedControl*> TForm::TabStops() const {
   std::vector<TWindowedControl*> stops;
   for (int i = 0; i < ControlCount(); ++i) {
-    auto* control = dynamic_cast<TWindowedControl*>(Controls(i));
+    TWindowedControl* control = Controls(i)->AsWindowedControl();
     // In tab order, ties in the order of the controls: each goes in after those of a tab order
     // not above its own (a handful of controls; a stable sort would add the library's merge
     // code to the program file).

@@ -48,6 +48,7 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   /// The control holding the focus, or nullptr.
   TWindowedControl* FocusedControl() const override { return focused_; }
   void SetFocusedControl(TWindowedControl* control) override { focused_ = control; }
+  TKeyboardHost* AsKeyboardHost() override { return this; }
   /// The keyboard stops in order: enabled, visible controls that are stops, by TabOrder.
   std::vector<TWindowedControl*> TabStops() const;
   bool KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) override;

@@ -263,7 +263,7 @@ void LoadChildren(TWindowedControl& root, TWindowedControl& parent, const TStrea
     const TComponentFactory* factory = FindClass(child_def.ClassName);
     if (factory == nullptr) throw EReadError("Class \"" + child_def.ClassName + "\" not found");
     TComponent* child = (*factory)(&root);
-    auto* control = dynamic_cast<TControl*>(child);
+    TControl* control = child->AsControl();
     if (control == nullptr) {
       delete child;
       throw EReadError("Class \"" + child_def.ClassName + "\" is not a control");
@@ -273,7 +273,7 @@ void LoadChildren(TWindowedControl& root, TWindowedControl& parent, const TStrea
     root.BindField(child_def.Name, child);
     ApplyProperties(root, *child, child_def);
     if (!child_def.Children.empty()) {
-      auto* container = dynamic_cast<TWindowedControl*>(child);
+      TWindowedControl* container = control->AsWindowedControl();
       if (container == nullptr) throw EReadError("\"" + child_def.Name + "\" cannot hold other controls");
       LoadChildren(root, *container, child_def);
     }

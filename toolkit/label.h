@@ -7,6 +7,9 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner) : TControl(owner) { SetAutoSize(true); }
   std::string_view ClassName() const override { return "TLabel"; }
+  TLabel* AsLabel() override { return this; }
+  /// `control` as a label (or one made from it), or nullptr: for binding fields.
+  static TLabel* Of(TControl& control) { return control.AsLabel(); }
 
  protected:
   int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Label, Text()).Height; }

@@ -17,6 +17,9 @@ class TRadioGroup : public TWindowedControl {
  public:
   explicit TRadioGroup(TComponent* owner);
   std::string_view ClassName() const override { return "TRadioGroup"; }
+  TRadioGroup* AsRadioGroup() override { return this; }
+  /// `control` as a radio group (or one made from it), or nullptr: for binding fields.
+  static TRadioGroup* Of(TControl& control) { return control.AsRadioGroup(); }
   keyboard::Role KeyRole() const override { return keyboard::Role::RadioItem; }
 
   const std::vector<std::string>& Items() const { return items_; }

@@ -137,6 +137,9 @@ class TNativeControl {
   virtual void SetVisible(bool visible) = 0;
   /// The size the control needs for its content in its font.
   virtual TSize PreferredSize() const = 0;
+  /// The widget set's own handle of the control's window (Win32: its HWND), for the widget set's
+  /// code; nullptr in a widget set that reaches its widgets otherwise.
+  virtual void* NativeHandle() const { return nullptr; }
 };
 
 /// The native side of a label: text on the window's background, which takes no focus.

@@ -12,8 +12,7 @@ void* Win32Window(const TNativeControl* native) { return native != nullptr ? win
 
 void* Win32RadioItem(const TNativeRadioGroup* group, int index) {
   // The group box's radio buttons, its child windows in the order of its items.
-  auto* control = dynamic_cast<const TNativeControl*>(group);
-  HWND box = control != nullptr ? win32::WindowOf(*control) : nullptr;
+  HWND box = group != nullptr ? win32::WindowOf(*group) : nullptr;
   if (box == nullptr || index < 0) return nullptr;
   int i = 0;
   for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -345,9 +345,6 @@ std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state,
   return std::make_unique<Win32RadioGroup>(state, parent, events);
 }
 
-HWND WindowOf(const TNativeControl& native) {
-  auto* window = dynamic_cast<const WindowOwner*>(&native);
-  return window != nullptr ? window->Hwnd() : nullptr;
-}
+HWND WindowOf(const TNativeControl& native) { return static_cast<HWND>(native.NativeHandle()); }
 
 }  // namespace win32

@@ -138,6 +138,7 @@ class WindowOwner {
 template <class Kind>
 class Win32Native : public Kind, public WindowOwner {
  public:
+  void* NativeHandle() const override { return Hwnd(); }
   void SetText(const std::string& utf8) override {
     WideText text;
     Widen(utf8, text);
