@@ -52,7 +52,8 @@ void HandleUncaughtException() {
 std::string FormatErrorText(const std::string& message) {
   std::string text = message;
   if (!text.empty() && text.back() != '.') text += '.';
-  return text + "\r\r" + "Press OK to ignore and risk data corruption." + "\r" + "Press Cancel to kill the program.";
+  text += "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+  return text;
 }
 
 std::string TitleFromProgramFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/exceptions.h"
+#include "toolkit/text_utils.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) owner_->components_.push_back(this);
@@ -23,7 +24,7 @@ std::string DescribeValue(const TPropValue& value) {
     case TPropValue::Kind::Integer:
       return std::to_string(value.integer);
     case TPropValue::Kind::String:
-      return "'" + value.text + "'";
+      return JoinText({"'", value.text, "'"});
     case TPropValue::Kind::Ident:
       return value.text;
     case TPropValue::Kind::Boolean:
@@ -34,7 +35,7 @@ std::string DescribeValue(const TPropValue& value) {
       return text + "]";
     }
     case TPropValue::Kind::List:
-      return "(" + std::to_string(value.items.size()) + " items)";
+      return JoinText({"(", std::to_string(value.items.size()), " items)"});
     case TPropValue::Kind::Nil:
       break;
   }
@@ -42,28 +43,25 @@ std::string DescribeValue(const TPropValue& value) {
 }
 
 void TComponent::SetProperty(std::string_view name, const TPropValue& value) {
-  throw EReadError("Error reading " + name_ + "." + std::string(name) + " = " + DescribeValue(value) +
-                   ": unknown property");
+  throw EReadError(JoinText({"Error reading ", name_, ".", name, " = ", DescribeValue(value), ": unknown property"}));
 }
 
 void TComponent::SetEvent(std::string_view name, TNotifyEvent) { UnknownProperty(name); }
 
 void TComponent::UnknownProperty(std::string_view name) const {
-  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Unknown property: \"" + std::string(name) +
-                   "\"");
+  throw EReadError(JoinText({"Error reading ", name_, ".", name, ": Unknown property: \"", name, "\""}));
 }
 
 void TComponent::BadValue(std::string_view name) const {
-  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": Invalid property value");
+  throw EReadError(JoinText({"Error reading ", name_, ".", name, ": Invalid property value"}));
 }
 
 void TComponent::UnsupportedValue(std::string_view name, std::string_view value, std::string_view why) const {
-  throw EReadError("Error reading " + name_ + "." + std::string(name) + ": " + std::string(value) +
-                   " is not supported: " + std::string(why));
+  throw EReadError(JoinText({"Error reading ", name_, ".", name, ": ", value, " is not supported: ", why}));
 }
 
 void TComponent::FieldClassMismatch(std::string_view name) {
-  throw EReadError("Invalid form definition: \"" + std::string(name) + "\" does not match the class of its field");
+  throw EReadError(JoinText({"Invalid form definition: \"", name, "\" does not match the class of its field"}));
 }
 
 std::int64_t TComponent::IntegerOf(const TComponent& self, std::string_view name, const TPropValue& value) {

@@ -79,7 +79,7 @@ void TControl::CreateNativeIfMissing() {
 }
 
 TNativeControl& TControl::RequireParent(TNativeControl* parent) const {
-  if (parent == nullptr) throw EOSError(std::string(ClassName()) + " " + Name() + " needs a window to lie on");
+  if (parent == nullptr) throw EOSError(JoinText({ClassName(), " ", Name(), " needs a window to lie on"}));
   return *parent;
 }
 

@@ -27,7 +27,7 @@ class StreamReader {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw EReadError("Invalid form definition: " + what + " at offset " + std::to_string(pos_));
+    throw EReadError(JoinText({"Invalid form definition: ", what, " at offset ", std::to_string(pos_)}));
   }
   void Need(std::size_t n) const {
     if (bytes_.size() - pos_ < n) Fail("unexpected end of data");
@@ -133,7 +133,7 @@ class StreamReader {
         break;
       default:
         pos_ = at;
-        Fail("unsupported value type " + std::to_string(type));
+        Fail(JoinText({"unsupported value type ", std::to_string(type)}));
     }
     return v;
   }
@@ -223,8 +223,7 @@ constexpr TPropertyRule kPropertyRules[] = {
 
 [[noreturn]] void Refuse(const TStreamObject& object, std::string_view name, const TPropValue& value,
                          std::string_view why) {
-  throw EReadError("Error reading " + object.Name + "." + std::string(name) + " = " + DescribeValue(value) + ": " +
-                   std::string(why));
+  throw EReadError(JoinText({"Error reading ", object.Name, ".", name, " = ", DescribeValue(value), ": ", why}));
 }
 
 void ApplyProperty(TComponent& target, const TStreamObject& object, std::string_view name, const TPropValue& value) {
@@ -237,7 +236,7 @@ void ApplyProperty(TComponent& target, const TStreamObject& object, std::string_
         return;
       case Take::DefaultOnly:
         if (DescribeValue(value) != rule.Note)
-          Refuse(object, name, value, "this window supports only " + std::string(rule.Note));
+          Refuse(object, name, value, JoinText({"this window supports only ", rule.Note}));
         return;
     }
   }
@@ -249,8 +248,8 @@ void ApplyProperties(TWindowedControl& root, TComponent& target, const TStreamOb
     if (IsEventName(name) && value.kind == TPropValue::Kind::Ident) {
       TNotifyEvent handler = root.MethodAddress(value.text);
       if (!handler)
-        throw EReadError("Error reading " + object.Name + "." + name + ": method \"" + value.text + "\" not found in " +
-                         std::string(root.ClassName()));
+        throw EReadError(JoinText({"Error reading ", object.Name, ".", name, ": method \"", value.text,
+                                   "\" not found in ", root.ClassName()}));
       target.SetEvent(name, std::move(handler));
     } else {
       ApplyProperty(target, object, name, value);
@@ -261,12 +260,12 @@ void ApplyProperties(TWindowedControl& root, TComponent& target, const TStreamOb
 void LoadChildren(TWindowedControl& root, TWindowedControl& parent, const TStreamObject& object) {
   for (const auto& child_def : object.Children) {
     const TComponentFactory* factory = FindClass(child_def.ClassName);
-    if (factory == nullptr) throw EReadError("Class \"" + child_def.ClassName + "\" not found");
+    if (factory == nullptr) throw EReadError(JoinText({"Class \"", child_def.ClassName, "\" not found"}));
     TComponent* child = (*factory)(&root);
     TControl* control = child->AsControl();
     if (control == nullptr) {
       delete child;
-      throw EReadError("Class \"" + child_def.ClassName + "\" is not a control");
+      throw EReadError(JoinText({"Class \"", child_def.ClassName, "\" is not a control"}));
     }
     child->SetName(child_def.Name);
     control->SetParent(&parent);
@@ -274,7 +273,7 @@ void LoadChildren(TWindowedControl& root, TWindowedControl& parent, const TStrea
     ApplyProperties(root, *child, child_def);
     if (!child_def.Children.empty()) {
       TWindowedControl* container = control->AsWindowedControl();
-      if (container == nullptr) throw EReadError("\"" + child_def.Name + "\" cannot hold other controls");
+      if (container == nullptr) throw EReadError(JoinText({"\"", child_def.Name, "\" cannot hold other controls"}));
       LoadChildren(root, *container, child_def);
     }
   }
@@ -293,8 +292,8 @@ std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 
 void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree) {
   if (!SameText(tree.ClassName, root.ClassName()))
-    throw EReadError("Invalid form definition: stored class \"" + tree.ClassName + "\" does not match \"" +
-                     std::string(root.ClassName()) + "\"");
+    throw EReadError(JoinText(
+        {"Invalid form definition: stored class \"", tree.ClassName, "\" does not match \"", root.ClassName(), "\""}));
   root.SetName(tree.Name);
   ApplyProperties(root, root, tree);
   LoadChildren(root, root, tree);

@@ -17,15 +17,15 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 // An icon holds a handful of sizes of one picture; Windows' own hold a dozen or two at most.
 constexpr std::size_t kMaxImages = 64;
 
-[[noreturn]] void Fail(const std::string& what) { throw EInvalidGraphic("Invalid icon: " + what); }
+[[noreturn]] void Fail(std::string_view what) { throw EInvalidGraphic(JoinText({"Invalid icon: ", what})); }
 
 std::uint32_t U16(std::string_view d, std::size_t at) {
   return static_cast<std::uint8_t>(d[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(d[at + 1])) << 8;
 }
 std::uint32_t U32(std::string_view d, std::size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
-std::string ImageName(std::size_t index) { return "image " + std::to_string(index + 1); }
+std::string ImageName(std::size_t index) { return JoinText({"image ", std::to_string(index + 1)}); }
 // A fault of image `index` (from 0): "image <n> <what>".
-[[noreturn]] void FailImage(std::size_t index, const char* what) { Fail(ImageName(index) + " " + what); }
+[[noreturn]] void FailImage(std::size_t index, const char* what) { Fail(JoinText({ImageName(index), " ", what})); }
 
 std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return a << 24 | r << 16 | g << 8 | b;
@@ -120,8 +120,8 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   const std::uint64_t colour_stride = (s * bits + 31) / 32 * 4, mask_stride = (s + 31) / 32 * 4;
   const std::uint64_t needed = header_size + palette + (colour_stride + mask_stride) * s;
   if (needed > data.size())
-    Fail(ImageName(index) + " is too short for a " + std::to_string(width) + "x" + std::to_string(width) +
-         " bitmap of " + std::to_string(bits) + " bits");
+    Fail(JoinText({ImageName(index), " is too short for a ", std::to_string(width), "x", std::to_string(width),
+                   " bitmap of ", std::to_string(bits), " bits"}));
   image.Width = width;
   image.Height = width;
 
@@ -147,8 +147,8 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
         const std::uint32_t byte = static_cast<std::uint8_t>(data[line + bit / 8]);
         const std::uint32_t entry = byte >> (8 - bits - bit % 8) & ((1u << bits) - 1);
         if (4 * std::uint64_t{entry} >= palette)
-          Fail(ImageName(index) + " uses colour " + std::to_string(entry) + " of a palette of " +
-               std::to_string(palette / 4));
+          Fail(JoinText({ImageName(index), " uses colour ", std::to_string(entry), " of a palette of ",
+                         std::to_string(palette / 4)}));
         return U32(data, header_size + 4 * std::size_t{entry}) & 0xFFFFFFu;
       }
     }
@@ -179,12 +179,12 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   const std::string_view d = ico_file;
   if (d.size() < 6) Fail("the header is truncated");
   if (U16(d, 0) != 0) Fail("the reserved header field is not 0");
-  if (U16(d, 2) != 1) Fail("the file is not an icon (type " + std::to_string(U16(d, 2)) + ")");
+  if (U16(d, 2) != 1) Fail(JoinText({"the file is not an icon (type ", std::to_string(U16(d, 2)), ")"}));
   const std::size_t count = U16(d, 4);
   if (count == 0) Fail("the file has zero images");
   if (count > kMaxImages)
-    Fail("the file has " + std::to_string(count) + " images, more than the " + std::to_string(kMaxImages) +
-         " an icon may hold");
+    Fail(JoinText({"the file has ", std::to_string(count), " images, more than the ", std::to_string(kMaxImages),
+                   " an icon may hold"}));
   const std::uint64_t directory_end = 6 + 16 * static_cast<std::uint64_t>(count);
   if (directory_end > d.size()) Fail("the directory is truncated");
   // Every image has data of its own after the directory: none may share or overlap another's,
@@ -205,7 +205,7 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
       const bool k_first = extents[k].begin <= extents[i].begin;
       const Extent& first = k_first ? extents[k] : extents[i];
       const Extent& second = k_first ? extents[i] : extents[k];
-      if (second.begin < first.end) Fail(ImageName(i) + " shares its data with " + ImageName(k));
+      if (second.begin < first.end) Fail(JoinText({ImageName(i), " shares its data with ", ImageName(k)}));
     }
   std::vector<TIconImage> images;
   images.reserve(count);
@@ -223,8 +223,8 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
     // The directory's byte 0 stands for 256 or more.
     auto agrees = [](int dir, int actual) { return dir == actual || (dir == 256 && actual > 256); };
     if (!agrees(dir_width, image.Width) || !agrees(dir_height, image.Height))
-      Fail(ImageName(i) + " is " + std::to_string(image.Width) + "x" + std::to_string(image.Height) +
-           " but the directory says " + std::to_string(dir_width) + "x" + std::to_string(dir_height));
+      Fail(JoinText({ImageName(i), " is ", std::to_string(image.Width), "x", std::to_string(image.Height),
+                     " but the directory says ", std::to_string(dir_width), "x", std::to_string(dir_height)}));
     images.push_back(std::move(image));
   }
   images_ = std::move(images);
@@ -232,13 +232,13 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
 
 void TIcon::LoadFromResourceEntry(const TLResource& entry) {
   if (!SameText(entry.ValueType, "ICO") && !SameText(entry.ValueType, "ICON"))
-    throw EInvalidGraphic("Resource " + entry.Name + " is of type " + entry.ValueType + ", not an icon");
+    throw EInvalidGraphic(JoinText({"Resource ", entry.Name, " is of type ", entry.ValueType, ", not an icon"}));
   LoadFromBytes(entry.Value);
 }
 
 void TIcon::LoadFromResourceList(std::string_view name) {
   const TLResource* entry = ResourceList().Find(name);
-  if (entry == nullptr) throw EInvalidGraphic("Resource not found: " + std::string(name));
+  if (entry == nullptr) throw EInvalidGraphic(JoinText({"Resource not found: ", name}));
   LoadFromResourceEntry(*entry);
 }
 

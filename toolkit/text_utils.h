@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 bool SameText(std::string_view a, std::string_view b);
 /// `text` with its ASCII letters in upper case.
 std::string UpperCaseAscii(std::string_view text);
+/// The pieces one after the other, in one string. For the messages of failures: one call where
+/// a chain of + makes a string for each step, each with the code that frees it when a step fails.
+std::string JoinText(std::initializer_list<std::string_view> pieces);
 
 /// Appends the UTF-8 bytes of code point `code` (at most 0x10FFFF) to `s`.
 constexpr void AppendUtf8(std::string& s, std::uint32_t code) {
