@@ -7,15 +7,19 @@
 #include "toolkit/exceptions.h"
 #include "toolkit/text_utils.h"
 
+// Names are compared with string_view literals, whose lengths are known while compiling (a plain
+// literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 namespace {
 TAlign AlignFromIdent(std::string_view ident, bool& ok) {
   ok = true;
-  if (ident == "alNone") return TAlign::None;
-  if (ident == "alTop") return TAlign::Top;
-  if (ident == "alBottom") return TAlign::Bottom;
-  if (ident == "alLeft") return TAlign::Left;
-  if (ident == "alRight") return TAlign::Right;
-  if (ident == "alClient") return TAlign::Client;
+  if (ident == "alNone"sv) return TAlign::None;
+  if (ident == "alTop"sv) return TAlign::Top;
+  if (ident == "alBottom"sv) return TAlign::Bottom;
+  if (ident == "alLeft"sv) return TAlign::Left;
+  if (ident == "alRight"sv) return TAlign::Right;
+  if (ident == "alClient"sv) return TAlign::Client;
   ok = false;
   return TAlign::None;
 }
@@ -103,23 +107,23 @@ void TControl::DestroyNative() {
 }
 
 void TControl::SetProperty(std::string_view name, const TPropValue& value) {
-  if (name == "Left") {
+  if (name == "Left"sv) {
     bounds_.Left = IntegerIn(*this, name, value, -kMaxCoordinate, kMaxCoordinate);
-  } else if (name == "Top") {
+  } else if (name == "Top"sv) {
     bounds_.Top = IntegerIn(*this, name, value, -kMaxCoordinate, kMaxCoordinate);
-  } else if (name == "Width") {
+  } else if (name == "Width"sv) {
     bounds_.Width = IntegerIn(*this, name, value, 0, kMaxCoordinate);
-  } else if (name == "Height") {
+  } else if (name == "Height"sv) {
     bounds_.Height = IntegerIn(*this, name, value, 0, kMaxCoordinate);
-  } else if (name == "Align") {
+  } else if (name == "Align"sv) {
     bool ok = false;
     align_ = AlignFromIdent(IdentOf(*this, name, value), ok);
     if (!ok) BadValue(name);
-  } else if (name == "Caption" || name == "Text") {
+  } else if (name == "Caption"sv || name == "Text"sv) {
     SetText(TextOf(*this, name, value));
-  } else if (name == "AutoSize") {
+  } else if (name == "AutoSize"sv) {
     auto_size_ = BooleanOf(*this, name, value);
-  } else if (name == "Visible") {
+  } else if (name == "Visible"sv) {
     visible_ = BooleanOf(*this, name, value);
   } else {
     TComponent::SetProperty(name, value);
@@ -129,7 +133,7 @@ void TControl::SetProperty(std::string_view name, const TPropValue& value) {
 }
 
 void TControl::SetEvent(std::string_view name, TNotifyEvent handler) {
-  if (name == "OnClick") on_click_ = std::move(handler);
+  if (name == "OnClick"sv) on_click_ = std::move(handler);
   else TComponent::SetEvent(name, std::move(handler));
 }
 
@@ -153,9 +157,9 @@ void TWindowedControl::DestroyNative() {
 }
 
 void TWindowedControl::SetProperty(std::string_view name, const TPropValue& value) {
-  if (name == "TabOrder") {
+  if (name == "TabOrder"sv) {
     tab_order_ = IntegerIn(*this, name, value, -1, kMaxCoordinate);
-  } else if (name == "TabStop") {
+  } else if (name == "TabStop"sv) {
     tab_stop_ = BooleanOf(*this, name, value);
   } else {
     TControl::SetProperty(name, value);

@@ -6,6 +6,10 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
 
+// Names are compared with string_view literals, whose lengths are known while compiling (a plain
+// literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
 std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
@@ -71,12 +75,12 @@ void TEdit::CopyToClipboard() {
 }
 
 void TEdit::SetProperty(std::string_view name, const TPropValue& value) {
-  if (name == "EchoMode") {
+  if (name == "EchoMode"sv) {
     const auto& ident = IdentOf(*this, name, value);
-    if (ident == "emNormal") echo_mode_ = TEchoMode::emNormal;
-    else if (ident == "emPassword") echo_mode_ = TEchoMode::emPassword;
+    if (ident == "emNormal"sv) echo_mode_ = TEchoMode::emNormal;
+    else if (ident == "emPassword"sv) echo_mode_ = TEchoMode::emPassword;
     // A field that shows nothing of its text: neither widget set can draw one.
-    else if (ident == "emNone") UnsupportedValue(name, ident, "a field shows its text or masks it");
+    else if (ident == "emNone"sv) UnsupportedValue(name, ident, "a field shows its text or masks it");
     else BadValue(name);
   } else {
     TWindowedControl::SetProperty(name, value);

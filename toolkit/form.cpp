@@ -9,6 +9,10 @@
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
 
+// Names are compared with string_view literals, whose lengths are known while compiling (a plain
+// literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 TForm::TForm(TComponent* owner) : TWindowedControl(owner) {}
 
 TForm::~TForm() {
@@ -143,7 +147,7 @@ bool TForm::KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool do
 }
 
 void TForm::SetProperty(std::string_view name, const TPropValue& value) {
-  if (name == "BorderStyle") {
+  if (name == "BorderStyle"sv) {
     const auto& ident = IdentOf(*this, name, value);
     static constexpr std::pair<std::string_view, TBorderStyle> kStyles[] = {
         {"bsNone", TBorderStyle::bsNone},
@@ -155,31 +159,31 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
     for (const auto& [n, style] : kStyles)
       if (ident == n) return void(border_style_ = style);
     BadValue(name);
-  } else if (name == "BorderIcons") {
+  } else if (name == "BorderIcons"sv) {
     if (value.kind != TPropValue::Kind::Set) BadValue(name);
     border_icons_ = {false, false, false, false};
     for (const auto& icon : value.names) {
-      if (icon == "biSystemMenu") border_icons_.SystemMenu = true;
-      else if (icon == "biMinimize") border_icons_.Minimize = true;
-      else if (icon == "biMaximize") border_icons_.Maximize = true;
-      else if (icon == "biHelp") border_icons_.Help = true;
+      if (icon == "biSystemMenu"sv) border_icons_.SystemMenu = true;
+      else if (icon == "biMinimize"sv) border_icons_.Minimize = true;
+      else if (icon == "biMaximize"sv) border_icons_.Maximize = true;
+      else if (icon == "biHelp"sv) border_icons_.Help = true;
       else BadValue(name);
     }
-  } else if (name == "ClientWidth") {
+  } else if (name == "ClientWidth"sv) {
     SetBounds({Left(), Top(), IntegerIn(*this, name, value, 0, kMaxCoordinate), Height()});
-  } else if (name == "ClientHeight") {
+  } else if (name == "ClientHeight"sv) {
     SetBounds({Left(), Top(), Width(), IntegerIn(*this, name, value, 0, kMaxCoordinate)});
-  } else if (name == "LCLVersion") {
+  } else if (name == "LCLVersion"sv) {
     version_stamp_ = TextOf(*this, name, value);
-  } else if (name == "Position") {
-    if (IdentOf(*this, name, value) != "poDesigned") BadValue(name);  // the only placement used
+  } else if (name == "Position"sv) {
+    if (IdentOf(*this, name, value) != "poDesigned"sv) BadValue(name);  // the only placement used
   } else {
     TWindowedControl::SetProperty(name, value);
   }
 }
 
 void TForm::SetEvent(std::string_view name, TNotifyEvent handler) {
-  if (name == "OnCreate") on_create_ = std::move(handler);
+  if (name == "OnCreate"sv) on_create_ = std::move(handler);
   else TWindowedControl::SetEvent(name, std::move(handler));
 }
 

@@ -10,6 +10,10 @@
 #include "toolkit/resource_list.h"
 #include "toolkit/text_utils.h"
 
+// Chunk types are compared with string_view literals, whose lengths are known while compiling (a
+// plain literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
@@ -74,8 +78,8 @@ void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
     const std::uint32_t length = U32BigEndian(data, at);
     const std::string_view type = data.substr(at + 4, 4);
     if (length > data.size() - at - 12) FailImage(index, "is a PNG whose chunk runs past its end");
-    if (first != (type == "IHDR")) FailImage(index, "is a PNG without its header chunk first");
-    if (type == "IHDR") {
+    if (first != (type == "IHDR"sv)) FailImage(index, "is a PNG without its header chunk first");
+    if (type == "IHDR"sv) {
       if (length != 13) FailImage(index, "is a PNG with a bad header chunk");
       const std::uint32_t width = U32BigEndian(data, at + 8), height = U32BigEndian(data, at + 12);
       // Icons stop at 256 pixels; the generous bound keeps a decoder's buffer small.
@@ -86,10 +90,10 @@ void ReadPng(std::string_view data, std::size_t index, TIconImage& image) {
       image.Width = static_cast<int>(width);
       image.Height = static_cast<int>(height);
     }
-    if (type == "IDAT" && length == 0) FailImage(index, "is a PNG with an empty data chunk");
-    has_data = has_data || type == "IDAT";
+    if (type == "IDAT"sv && length == 0) FailImage(index, "is a PNG with an empty data chunk");
+    has_data = has_data || type == "IDAT"sv;
     at += 12 + std::size_t{length};
-    if (type == "IEND") break;
+    if (type == "IEND"sv) break;
   }
   if (!has_data) FailImage(index, "is a PNG without image data");
   image.Png.assign(data);

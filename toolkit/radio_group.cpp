@@ -1,6 +1,10 @@
 // The radio group.
 #include "toolkit/radio_group.h"
 
+// Names are compared with string_view literals, whose lengths are known while compiling (a plain
+// literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 TRadioGroup::TRadioGroup(TComponent* owner) : TWindowedControl(owner) {}
 
 int TRadioGroup::ItemIndex() const { return HasNative() ? group_->GetItemIndex() : CheckedItemIndex(item_index_); }
@@ -66,18 +70,18 @@ void TRadioGroup::Loaded() { item_index_ = CheckedItemIndex(item_index_); }
 void TRadioGroup::SetProperty(std::string_view name, const TPropValue& value) {
   auto integer = [&] { return static_cast<int>(IntegerOf(*this, name, value)); };
   auto size = [&] { return IntegerIn(*this, name, value, 0, kMaxCoordinate); };
-  if (name == "Items.Strings") {
+  if (name == "Items.Strings"sv) {
     if (value.kind != TPropValue::Kind::List) BadValue(name);
     items_.clear();
     for (const auto& item : value.items) items_.push_back(TextOf(*this, name, item));
-  } else if (name == "ItemIndex") {
+  } else if (name == "ItemIndex"sv) {
     // Stored before or after the items; checked once loading ends.
     item_index_ = integer();
-  } else if (name == "ChildSizing.LeftRightSpacing") {
+  } else if (name == "ChildSizing.LeftRightSpacing"sv) {
     child_sizing_.LeftRightSpacing = size();
-  } else if (name == "ChildSizing.TopBottomSpacing") {
+  } else if (name == "ChildSizing.TopBottomSpacing"sv) {
     child_sizing_.TopBottomSpacing = size();
-  } else if (name == "ClientHeight" || name == "ClientWidth") {
+  } else if (name == "ClientHeight"sv || name == "ClientWidth"sv) {
     size();  // the inner area follows from the group's size and the platform's frame
   } else {
     TWindowedControl::SetProperty(name, value);

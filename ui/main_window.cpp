@@ -11,6 +11,10 @@
 #include "toolkit/text_utils.h"
 #include "ui/copy_step.h"
 
+// Names are compared with string_view literals, whose lengths are known while compiling (a plain
+// literal's is counted by a call at run time, with -Os).
+using namespace std::string_view_literals;
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -36,17 +40,17 @@ const bool kRegistered = [] {
 std::string_view Form1Definition() { return {kDefinition.data(), kDefinition.size()}; }
 
 bool TForm1::BindField(std::string_view name, TComponent* component) {
-  if (name == "Button1") return BindAs(Button1, component, name);
-  if (name == "CheckBox1") return BindAs(CheckBox1, component, name);
-  if (name == "Edit1") return BindAs(Edit1, component, name);
-  if (name == "Label1") return BindAs(Label1, component, name);
-  if (name == "RadioGroup1") return BindAs(RadioGroup1, component, name);
+  if (name == "Button1"sv) return BindAs(Button1, component, name);
+  if (name == "CheckBox1"sv) return BindAs(CheckBox1, component, name);
+  if (name == "Edit1"sv) return BindAs(Edit1, component, name);
+  if (name == "Label1"sv) return BindAs(Label1, component, name);
+  if (name == "RadioGroup1"sv) return BindAs(RadioGroup1, component, name);
   return false;
 }
 
 TNotifyEvent TForm1::MethodAddress(std::string_view name) {
-  if (name == "Button1Click") return TNotifyEvent::Of<&TForm1::Button1Click>(this);
-  if (name == "FormCreate") return TNotifyEvent::Of<&TForm1::FormCreate>(this);
+  if (name == "Button1Click"sv) return TNotifyEvent::Of<&TForm1::Button1Click>(this);
+  if (name == "FormCreate"sv) return TNotifyEvent::Of<&TForm1::FormCreate>(this);
   return {};
 }
 
