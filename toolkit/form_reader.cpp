@@ -26,7 +26,7 @@ class StreamReader {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const {
+  [[noreturn]] void Fail(std::string_view what) const {
     throw EReadError(JoinText({"Invalid form definition: ", what, " at offset ", std::to_string(pos_)}));
   }
   void Need(std::size_t n) const {
