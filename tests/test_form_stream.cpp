@@ -447,7 +447,7 @@ TEST_F(LoadTest, EveryAcceptedPropertyLoads) {
   // The rows here and the reader's table name the same properties, in the same order.
   const auto rules = PropertyRules();
   ASSERT_EQ(rules.size(), std::size(rows));
-  for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(rules[i].Name, rows[i].property);
+  for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_STREQ(rules[i].Name, rows[i].property);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.property);
     delete form;

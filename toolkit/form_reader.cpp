@@ -228,7 +228,7 @@ constexpr TPropertyRule kPropertyRules[] = {
 
 void ApplyProperty(TComponent& target, const TStreamObject& object, std::string_view name, const TPropValue& value) {
   for (const TPropertyRule& rule : kPropertyRules) {
-    if (rule.Name != name) continue;
+    if (name != rule.Name) continue;
     switch (rule.How) {
       case Take::Applied:
         return target.SetProperty(name, value);

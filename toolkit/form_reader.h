@@ -30,9 +30,11 @@ struct TPropertyRule {
     DefaultOnly,  ///< only the value in Note (as a definition writes it) is accepted: the window
                   ///< always behaves so and cannot otherwise
   };
-  std::string_view Name;
+  // C strings: the program holds a table of these, and string_views would make each row 20
+  // bytes instead of 12.
+  const char* Name;
   Take How;
-  std::string_view Note;
+  const char* Note;
 };
 
 /// Every property the reader accepts. Loading refuses any other, and any other value of a
