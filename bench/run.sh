@@ -147,6 +147,15 @@ command[win64,direct-phases]="$wine build/win64/bench/reference_win32_phases.exe
 command[i686,kvirlind-phases]="$wine32 build/win32/bench/bench_startup_phases.exe"
 command[i686,direct-phases]="$wine32 build/win32/bench/reference_win32_phases.exe"
 
+# What the direct window's readying and its icon step are, by widget set.
+declare -A ready_what icon_what
+ready_what[qt]="the application object, the icon read and set"
+icon_what[qt]="the icon file read by Qt's reader and set as the application's icon"
+for set in win64 i686; do
+  ready_what[$set]="common controls, the two window classes, the application window and its icons, the message font"
+  icon_what[$set]="the program file's icon group loaded at both sizes and set on the application window"
+done
+
 # in_process <set> <program>: the line of one run of the program's in-process timing.
 in_process() {
   local runner=()
@@ -166,9 +175,18 @@ for set in qt win64 i686; do
     echo "$line" >>"$work/$set-phases"
     field create_form_us <<<"$line" >>"$work/$set-kvirlind-build"
     field show_us <<<"$line" >>"$work/$set-kvirlind-show"
+    field ready_us <<<"$line" >>"$work/$set-kvirlind-ready"
+    # Readying's steps: the icon's (decoded and set) and the widget set's own (the rest).
+    icon=$(awk -v d="$(field icon_decode_us <<<"$line")" -v s="$(field icon_set_us <<<"$line")" 'BEGIN {print d + s}')
+    echo "$icon" >>"$work/$set-kvirlind-icon"
+    awk -v r="$(field ready_us <<<"$line")" -v i="$icon" 'BEGIN {print r - i}' >>"$work/$set-kvirlind-own"
     line=$(in_process "$set" direct)
     field build_us <<<"$line" >>"$work/$set-direct-build"
     field show_us <<<"$line" >>"$work/$set-direct-show"
+    field ready_us <<<"$line" >>"$work/$set-direct-ready"
+    field icon_us <<<"$line" >>"$work/$set-direct-icon"
+    awk -v r="$(field ready_us <<<"$line")" -v i="$(field icon_us <<<"$line")" 'BEGIN {print r - i}' \
+      >>"$work/$set-direct-own"
   done
   # The shares of the median run by its whole, so that one slow start does not decide them.
   line=$(sort -n -k2 "$work/$set-phases" | sed -n "$(((runs + 1) / 2))p")
@@ -178,16 +196,18 @@ for set in qt win64 i686; do
     "shares" "" ""
   # Building and showing against the direct window's: the ratio of each round, its median and
   # quartiles.
-  for phase in build show; do
+  for phase in ready own icon build show; do
     read -r r r_low r_high < <(paste "$work/$set-kvirlind-$phase" "$work/$set-direct-$phase" |
       awk '{printf "%.3f\n", $1 / $2}' | quartiles)
     read -r kvirlind_median _ < <(quartiles <"$work/$set-kvirlind-$phase")
     read -r direct_median _ < <(quartiles <"$work/$set-direct-$phase")
-    if [ $phase = build ]; then
-      what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places"
-    else
-      what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update"
-    fi
+    case $phase in
+      ready) what="Readying the widget set in the process, ${label[$set]}: the program's \`Application->Initialize()\` / the direct window's readying (${ready_what[$set]})" ;;
+      own) what="Of it, the widget set's own readying, ${label[$set]}: the program's, less its icon steps / the direct window's, less its icon" ;;
+      icon) what="Of it, the application icon, ${label[$set]}: the program's, decoding the icon from the resource list and setting it (each timed alone, repeated) / the direct window's, ${icon_what[$set]}" ;;
+      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places" ;;
+      show) what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update" ;;
+    esac
     row "$what (median of $runs rounds)" \
       "Kvirlind / direct window, median of the rounds' ratios: **$(ratio "$r" 1)** (quartiles $(ratio "$r_low" 1) to $(ratio "$r_high" 1)); ratio of the medians $(ratio "$kvirlind_median" "$direct_median")" \
       "medians $(ms "$kvirlind_median") / $(ms "$direct_median") ms" "" ""
