@@ -1,12 +1,15 @@
 // Where the program's own start-up goes, in the process, on the real widget set: registering
 // the icon entry, readying the widget set (which decodes the icon and sets it), building the
 // main window from its definition (reading it, creating the controls, laying them out) and
-// showing it; besides, the icon's decoding alone, repeated. Prints one line of shares of the
-// whole in percent, the whole in microseconds for the ratio against the start-up measured from
-// outside, and building and showing the window in microseconds, for the ratios against the direct
+// showing it; besides, the icon's decoding alone and setting it on the application alone, each
+// repeated, which split readying the widget set into its steps: the widget set's own (the
+// native library, font, window classes and application window: readying less the other two),
+// decoding the icon, setting it. Prints one line of shares of the whole in percent, the whole in
+// microseconds for the ratio against the start-up measured from outside, and readying (with its
+// icon steps), building and showing the window in microseconds, for the ratios against the direct
 // window's (reference_*_phases):
 //   total_us <n> register <%> initialize <%> icon_decode <%> create_form <%> show <%>
-//   create_form_us <n> show_us <n>
+//   create_form_us <n> show_us <n> ready_us <n> icon_decode_us <n> icon_set_us <n>
 // Run by bench/run.sh: bench_startup_phases
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "toolkit/application.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
+#include "toolkit/widgetset.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -35,15 +39,19 @@ int main() try {
   const auto t3 = Clock::now();
   Form1->Show();
   const auto t4 = Clock::now();
-  constexpr int kDecodes = 20;
-  for (int i = 0; i < kDecodes; ++i) TIcon().LoadFromResourceList("MAINICON");
-  const double decode = Micro(t4, Clock::now()) / kDecodes;
+  constexpr int kRepeats = 20;
+  for (int i = 0; i < kRepeats; ++i) TIcon().LoadFromResourceList("MAINICON");
+  const auto t5 = Clock::now();
+  for (int i = 0; i < kRepeats; ++i) WidgetSet().AppSetIcon(Application->Icon());
+  const double decode = Micro(t4, t5) / kRepeats;
+  const double set_icon = Micro(t5, Clock::now()) / kRepeats;
   const double total = Micro(t0, t4);
   std::printf(
       "total_us %.0f register %.1f initialize %.1f icon_decode %.1f create_form %.1f show %.1f create_form_us %.0f "
-      "show_us %.0f\n",
+      "show_us %.0f ready_us %.0f icon_decode_us %.0f icon_set_us %.0f\n",
       total, 100 * Micro(t0, t1) / total, 100 * Micro(t1, t2) / total, 100 * decode / total,
-      100 * Micro(t2, t3) / total, 100 * Micro(t3, t4) / total, Micro(t2, t3), Micro(t3, t4));
+      100 * Micro(t2, t3) / total, 100 * Micro(t3, t4) / total, Micro(t2, t3), Micro(t3, t4), Micro(t1, t2), decode,
+      set_icon);
   delete Form1;
   Form1 = nullptr;
   return 0;

@@ -2,10 +2,11 @@
 // same five controls with their texts at their designed places and the icon set as the program
 // sets it: every image of the icon file read once, made into an icon for the application and
 // one for the window, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
-// size and title, the floor. Built with REFERENCE_PHASES it times, in the process, building the
+// size and title, the floor. Built with REFERENCE_PHASES it times, in the process, readying (the
+// application object, the application icon read and set; of it, the icon alone), building the
 // window (the window, its icon and its controls with their texts and places) and showing it, as
 // bench_startup_phases times the program's, prints
-//   build_us <n> show_us <n>
+//   build_us <n> show_us <n> ready_us <n> icon_us <n>
 // and exits without running the event loop.
 #include <QApplication>
 #include <QBuffer>
@@ -56,11 +57,17 @@ QIcon IconOf(const QList<QImage>& images) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef REFERENCE_PHASES
+  using Clock = std::chrono::steady_clock;
+  const auto readying = Clock::now();
+#endif
   QApplication app(argc, argv);
+#ifdef REFERENCE_PHASES
+  const auto icons = Clock::now();
+#endif
   const QList<QImage> icon_images = EmbeddedIconImages();
   QApplication::setWindowIcon(IconOf(icon_images));
 #ifdef REFERENCE_PHASES
-  using Clock = std::chrono::steady_clock;
   const auto building = Clock::now();
 #endif
   QWidget window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -94,7 +101,8 @@ int main(int argc, char** argv) {
   const auto micro = [](Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
   };
-  std::printf("build_us %.0f show_us %.0f\n", micro(building, showing), micro(showing, shown));
+  std::printf("build_us %.0f show_us %.0f ready_us %.0f icon_us %.0f\n", micro(building, showing),
+              micro(showing, shown), micro(readying, building), micro(icons, building));
   return 0;
 #else
   return QApplication::exec();

@@ -4,9 +4,11 @@
 // program), the icon group of the program file as class, large and small icon of both windows,
 // nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same size and
 // title with the same owner and icons, the floor. Built with REFERENCE_PHASES it times, in the
-// process, building the main window (the window, its icons and its controls with their texts and
-// places) and showing it, as bench_startup_phases times the program's, prints
-//   build_us <n> show_us <n>
+// process, readying (common controls, window classes, the application window with its icons, the
+// message font; of it, the application window's icons alone), building the main window (the
+// window, its icons and its controls with their texts and places) and showing it, as
+// bench_startup_phases times the program's, prints
+//   build_us <n> show_us <n> ready_us <n> icon_us <n>
 // and exits without a message loop.
 #include <windows.h>
 #include <commctrl.h>
@@ -60,6 +62,10 @@ HWND Child(HWND parent, HFONT font, DWORD ex_style, const wchar_t* window_class,
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#ifdef REFERENCE_PHASES
+  using Clock = std::chrono::steady_clock;
+  const auto readying = Clock::now();
+#endif
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXW window_class{};
@@ -80,13 +86,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   HWND owner = CreateWindowExW(
       0, L"ReferenceOwner", L"kvirlind", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
+#ifdef REFERENCE_PHASES
+  const auto icons = Clock::now();
+#endif
   SetIcons(owner, instance);
+#ifdef REFERENCE_PHASES
+  const auto icons_set = Clock::now();
+#endif
 #ifndef REFERENCE_EMPTY
   // The message font is the widget set's, ready before the window is built, as in the program.
   HFONT font = MessageFont();
 #endif
 #ifdef REFERENCE_PHASES
-  using Clock = std::chrono::steady_clock;
   const auto building = Clock::now();
 #endif
   RECT outer{361, 236, 361 + 359, 236 + 221};
@@ -125,7 +136,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   const auto micro = [](Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
   };
-  std::printf("build_us %.0f show_us %.0f\n", micro(building, showing), micro(showing, shown));
+  std::printf("build_us %.0f show_us %.0f ready_us %.0f icon_us %.0f\n", micro(building, showing),
+              micro(showing, shown), micro(readying, building), micro(icons, icons_set));
   std::fflush(stdout);
   DestroyWindow(window);
   DestroyWindow(owner);

@@ -147,6 +147,18 @@ command[win64,direct-phases]="$wine build/win64/bench/reference_win32_phases.exe
 command[i686,kvirlind-phases]="$wine32 build/win32/bench/bench_startup_phases.exe"
 command[i686,direct-phases]="$wine32 build/win32/bench/reference_win32_phases.exe"
 
+# The targets of the phases: building and showing the window as fast as the direct window, to a
+# tenth; readying's steps are shown to see where it goes.
+declare -A target=([build]="<= 1.10 × direct" [show]="<= 1.10 × direct" [ready]="" [own]="" [icon]="")
+# What the direct window's readying and its icon step are, by widget set.
+declare -A ready_what icon_what
+ready_what[qt]="the application object, the icon read and set"
+icon_what[qt]="the icon file read by Qt's reader and set as the application's icon"
+for set in win64 i686; do
+  ready_what[$set]="common controls, the two window classes, the application window and its icons, the message font"
+  icon_what[$set]="the program file's icon group loaded at both sizes and set on the application window"
+done
+
 # in_process <set> <program>: the line of one run of the program's in-process timing.
 in_process() {
   local runner=()
@@ -166,9 +178,21 @@ for set in qt win64 i686; do
     echo "$line" >>"$work/$set-phases"
     field create_form_us <<<"$line" >>"$work/$set-kvirlind-build"
     field show_us <<<"$line" >>"$work/$set-kvirlind-show"
+    field ready_us <<<"$line" >>"$work/$set-kvirlind-ready"
+    # Readying's steps: the icon's (decoded and set) and the widget set's own (the rest).
+    icon=$(awk -v d="$(field icon_decode_us <<<"$line")" -v s="$(field icon_set_us <<<"$line")" 'BEGIN {print d + s}')
+    echo "$icon" >>"$work/$set-kvirlind-icon"
+    awk -v r="$(field ready_us <<<"$line")" -v i="$icon" 'BEGIN {print r - i}' >>"$work/$set-kvirlind-own"
+    field total_us <<<"$line" >>"$work/$set-kvirlind-total"
     line=$(in_process "$set" direct)
+    awk -v r="$(field ready_us <<<"$line")" -v b="$(field build_us <<<"$line")" -v s="$(field show_us <<<"$line")" \
+      'BEGIN {print r + b + s}' >>"$work/$set-direct-total"
     field build_us <<<"$line" >>"$work/$set-direct-build"
     field show_us <<<"$line" >>"$work/$set-direct-show"
+    field ready_us <<<"$line" >>"$work/$set-direct-ready"
+    field icon_us <<<"$line" >>"$work/$set-direct-icon"
+    awk -v r="$(field ready_us <<<"$line")" -v i="$(field icon_us <<<"$line")" 'BEGIN {print r - i}' \
+      >>"$work/$set-direct-own"
   done
   # The shares of the median run by its whole, so that one slow start does not decide them.
   line=$(sort -n -k2 "$work/$set-phases" | sed -n "$(((runs + 1) / 2))p")
@@ -178,20 +202,41 @@ for set in qt win64 i686; do
     "shares" "" ""
   # Building and showing against the direct window's: the ratio of each round, its median and
   # quartiles.
-  for phase in build show; do
+  for phase in ready own icon build show; do
     read -r r r_low r_high < <(paste "$work/$set-kvirlind-$phase" "$work/$set-direct-$phase" |
       awk '{printf "%.3f\n", $1 / $2}' | quartiles)
     read -r kvirlind_median _ < <(quartiles <"$work/$set-kvirlind-$phase")
     read -r direct_median _ < <(quartiles <"$work/$set-direct-$phase")
-    if [ $phase = build ]; then
-      what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places"
-    else
-      what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update"
-    fi
+    case $phase in
+      ready) what="Readying the widget set in the process, ${label[$set]}: the program's \`Application->Initialize()\` / the direct window's readying (${ready_what[$set]})" ;;
+      own) what="Of it, the widget set's own readying, ${label[$set]}: the program's, less its icon steps / the direct window's, less its icon" ;;
+      icon) what="Of it, the application icon, ${label[$set]}: the program's, decoding the icon from the resource list and setting it (each timed alone, repeated) / the direct window's, ${icon_what[$set]}" ;;
+      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places" ;;
+      show) what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update" ;;
+    esac
     row "$what (median of $runs rounds)" \
       "Kvirlind / direct window, median of the rounds' ratios: **$(ratio "$r" 1)** (quartiles $(ratio "$r_low" 1) to $(ratio "$r_high" 1)); ratio of the medians $(ratio "$kvirlind_median" "$direct_median")" \
-      "medians $(ms "$kvirlind_median") / $(ms "$direct_median") ms" "" ""
+      "medians $(ms "$kvirlind_median") / $(ms "$direct_median") ms" "${target[$phase]}" \
+      "$([ -z "${target[$phase]}" ] || at_most "$(ratio "$r" 1)" 1.10)"
   done
+done
+
+# The two measures side by side: the program's extra time over the direct window's, from outside
+# (each round's difference of the start-ups to the mapped window) and in the process (each
+# round's difference of the whole in-process start-ups: the program's from its main function,
+# the direct window's readying, building and showing). What the outside adds to both (starting
+# the process, loading the libraries, mapping the window) is the same for both and drops out of
+# the difference; the two agree when the in-process median lies within the outside rounds'
+# quartiles.
+for set in qt win64 i686; do
+  read -r outside outside_low outside_high < <(paste "$work/$set-kvirlind-startup" "$work/$set-direct-startup" |
+    awk '{printf "%.0f\n", $1 - $2}' | quartiles)
+  read -r inside inside_low inside_high < <(paste "$work/$set-kvirlind-total" "$work/$set-direct-total" |
+    awk '{printf "%.0f\n", $1 - $2}' | quartiles)
+  row "The program's extra start-up time over the direct window's, ${label[$set]}: from outside and in the process (median of $runs rounds' differences)" \
+    "outside **$(ms "$outside") ms** (quartiles $(ms "$outside_low") to $(ms "$outside_high")); in the process **$(ms "$inside") ms** (quartiles $(ms "$inside_low") to $(ms "$inside_high"))" \
+    "ms" "the in-process median within the outside quartiles" \
+    "$(awk -v m="$inside" -v l="$outside_low" -v h="$outside_high" 'BEGIN {print (m >= l && m <= h) ? "yes" : "**no**"}')"
 done
 
 echo "Clicks and the generator..." >&2

@@ -11,13 +11,14 @@ void* Win32ApplicationWindow() { return win32::Process().app_window; }
 void* Win32Window(const TNativeControl* native) { return native != nullptr ? win32::WindowOf(*native) : nullptr; }
 
 void* Win32RadioItem(const TNativeRadioGroup* group, int index) {
-  // The group box's radio buttons, its child windows in the order of its items.
+  // The radio buttons that follow the group box among its form's children, in the order of its
+  // items.
   HWND box = group != nullptr ? win32::WindowOf(*group) : nullptr;
   if (box == nullptr || index < 0) return nullptr;
   int i = 0;
-  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if ((GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK) != BS_AUTORADIOBUTTON) continue;
-    if (i++ == index) return child;
+  for (HWND sibling = GetWindow(box, GW_HWNDNEXT); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if ((GetWindowLongPtrW(sibling, GWL_STYLE) & BS_TYPEMASK) != BS_AUTORADIOBUTTON) break;
+    if (i++ == index) return sibling;
   }
   return nullptr;
 }

@@ -58,10 +58,15 @@ TEST_F(WindowTest, ControlsAreTallEnoughForTheirTextInTheirFont) {
   // The items stand inside the group's frame, below its caption.
   const TRect inner = Form1->RadioGroup1->NativeGroup()->ClientRect();
   EXPECT_GE(inner.Top, text);
+  RECT group;
+  GetWindowRect(Native(*Form1->RadioGroup1), &group);
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(GetParent(Item(i)), Native(*Form1->RadioGroup1));
+    ASSERT_NE(Item(i), nullptr) << i;
     RECT item;
     GetWindowRect(Item(i), &item);
+    RECT common;
+    IntersectRect(&common, &item, &group);
+    EXPECT_TRUE(EqualRect(&common, &item)) << i;
     EXPECT_GE(item.bottom - item.top, std::max<int>(text, GetSystemMetrics(SM_CYMENUCHECK))) << i;
   }
 }

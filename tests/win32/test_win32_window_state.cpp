@@ -107,6 +107,36 @@ TEST_F(WindowStateTest, TheLabelStaysOneLineWhateverItsText) {
   }
 }
 
+TEST_F(WindowStateTest, TheGroupShowsTheWindowsBackgroundBetweenItsItems) {
+  // A group box paints only its frame and caption; what lies between its items is the window's
+  // background, painted again each time the window is. Red is put there first, over whatever
+  // is there (a device context of the window that leaves no child out), then the window
+  // repaints.
+  HWND window = Native(*Form1);
+  RECT inside{};
+  GetWindowRect(Native(*Form1->RadioGroup1), &inside);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&inside), 2);
+  InflateRect(&inside, -4, -4);
+  const COLORREF red = RGB(255, 0, 0);
+  const auto red_pixels = [&] {
+    HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
+    int count = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) count += GetPixel(dc, x, y) == red ? 1 : 0;
+    ReleaseDC(window, dc);
+    return count;
+  };
+  HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
+  HBRUSH brush = CreateSolidBrush(red);
+  FillRect(dc, &inside, brush);
+  DeleteObject(brush);
+  ReleaseDC(window, dc);
+  ASSERT_GT(red_pixels(), 1000) << "the red was put there";
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SettleMessages();
+  EXPECT_EQ(red_pixels(), 0);
+}
+
 TEST_F(WindowStateTest, TheFieldShowsItsSelectionOnlyWhileItHasTheFocus) {
   HWND field = Native(*Form1->Edit1);
   Form1->CheckBox1->SetChecked(true);

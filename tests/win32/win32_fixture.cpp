@@ -12,6 +12,7 @@
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
+#include "toolkit/win32/win32_window.h"
 #include "tests/win32/native_access.h"
 
 void ActivateMainWindow() {
@@ -41,8 +42,7 @@ void SettleMessages() {
     bool any = false;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       any = any || message.message != WM_TIMER;  // a watcher's timer ticks for ever
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+      win32::DispatchWaitingMessage(message);    // as the program's loop does
     }
     quiet = any ? 0 : quiet + 1;
     if (!any) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -321,10 +321,7 @@ class Win32WindowDriver : public WindowDriver {
 
   void HandleWaitingEvents() override {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) win32::DispatchWaitingMessage(message);
   }
 
   // These count what exists: a click makes nothing that outlives it, so no slack is needed and

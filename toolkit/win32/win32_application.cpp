@@ -3,20 +3,20 @@
 // What it implements, how, and which tests keep it true:
 // - Application: a hidden, zero-sized application window that carries the task-bar button and
 //   owns every form; minimising the main window minimises it (test_win32_window_state). A plain
-//   GetMessage loop without a dialog manager: the layer rules the keys (test_win32_window, the
-//   shared window suite).
+//   GetMessage loop without a dialog manager, which hands the controls' keys to the layer before
+//   the controls see them: the layer rules the keys (test_win32_window, the shared window suite).
 // - Forms (win32_form.cpp): a window class of our own, made by one CreateWindowEx at its place
 //   with its title and the frame the layer decided; its activation is reported and the focus
 //   goes to the control the layer names (the shared window suite, test_win32_window_state); a
 //   maximised or full-screen state is reported, and taken back when the layer says so
 //   (window_manager_x11). An exception of the widget set's own code never leaves a window
 //   procedure: it ends the process through the terminate handler.
-// - Controls (win32_controls.cpp): buttons, check boxes, radio items, group boxes and fields of
-//   the program's own Button and Edit classes (the system's, registered again under the same
-//   names with our window procedure, win32_window.cpp), which hands keys and focus to the layer
-//   first; labels of the system's STATIC class. Each is made by one CreateWindowEx with its text,
-//   place and visibility, in the message font; radio items at the places the layer laid out
-//   before the group was made. The field masks its text for the password echo mode (FieldEcho in
+// - Controls (win32_controls.cpp): buttons, check boxes, radio items, group boxes, fields and
+//   labels of the system's classes with the system's procedures, as a window written directly
+//   has them (win32_window.cpp); their clicks and focus reach the form as notifications. Each is
+//   made by one CreateWindowEx with its text, place and visibility, in the message font; radio
+//   items, the form's children inside the group box, at the places the layer laid out before
+//   the group was made. The field masks its text for the password echo mode (FieldEcho in
 //   the shared suite), is named for assistive technology by a static of no size
 //   (test_win32_accessible), overwrites its previous text in place (test_win32_secrets) and has
 //   no input context and the private input scope (the shared suite).
@@ -41,6 +41,7 @@
 #include "toolkit/win32/win32_icons.h"
 #include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"
+#include "toolkit/win32/win32_window.h"
 
 namespace win32 {
 namespace {
@@ -165,10 +166,7 @@ class Win32WidgetSet : public TWidgetSet {
   void AppRun() override {
     MSG message;
     // GetMessage blocks while there is nothing to do; it returns 0 on WM_QUIT and -1 on failure.
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchWaitingMessage(message);
   }
 
   void AppTerminate() override { PostQuitMessage(0); }

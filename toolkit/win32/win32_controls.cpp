@@ -1,5 +1,5 @@
-// The Win32 child controls: windows of our control classes (win32_window.h), each made in one
-// step from its whole state.
+// The Win32 child controls: windows of the system's control classes (win32_window.h), each made
+// in one step from its whole state.
 #include "toolkit/win32/win32_controls.h"
 
 #include <commctrl.h>
@@ -138,8 +138,8 @@ TRect GroupClientRect(const TSize& size) {
 class Win32Button : public Win32Focusable<TNativeButton> {
  public:
   Win32Button(const TNativeState& state, HWND parent, TNativeEvents& events)
-      : Win32Focusable({.window_class = ChildClass::Button,
-                        .style = TabStopStyle(state) | BS_PUSHBUTTON,
+      : Win32Focusable({.window_class = L"Button",
+                        .style = TabStopStyle(state) | BS_PUSHBUTTON | BS_NOTIFY,
                         .binding = {.events = &events, .clicks = true}},
                        state, parent) {}
   TSize PreferredSize() const override { return PushButtonSize(TextSize()); }
@@ -150,7 +150,7 @@ class Win32Button : public Win32Focusable<TNativeButton> {
 /// window would be the maker's address. A static of no size, holding the name, goes in between:
 /// nothing shows, and the field is announced by its own name.
 ChildWindowParams FieldName(const wchar_t* name) {
-  return {.window_class = ChildClass::Static, .style = SS_LEFT | SS_NOPREFIX, .text = name};
+  return {.window_class = L"Static", .style = SS_LEFT | SS_NOPREFIX, .text = name};
 }
 
 /// The field's name for assistive technology, if it has one: a base of the field, so that it is
@@ -166,7 +166,7 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
  public:
   Win32Edit(const TEditState& state, HWND parent, TNativeEvents& events)
       : FieldNameWindow(state.AccessibleName, parent),
-        Win32Focusable({.window_class = ChildClass::Edit,
+        Win32Focusable({.window_class = L"Edit",
                         .style = TabStopStyle(state) | ES_LEFT | ES_AUTOHSCROLL |
                                  (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
                         .ex_style = WS_EX_CLIENTEDGE,
@@ -224,8 +224,8 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
 class Win32CheckBox : public Win32Focusable<TNativeCheckBox> {
  public:
   Win32CheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events)
-      : Win32Focusable({.window_class = ChildClass::Button,
-                        .style = TabStopStyle(state) | BS_AUTOCHECKBOX,
+      : Win32Focusable({.window_class = L"Button",
+                        .style = TabStopStyle(state) | BS_AUTOCHECKBOX | BS_NOTIFY,
                         .binding = {.events = &events}},
                        state, parent) {
     if (state.Checked) SetChecked(true);
@@ -242,34 +242,37 @@ class Win32Label : public Win32Control<TNativeLabel> {
   Win32Label(const TNativeState& state, HWND parent)
       // One line, whatever the text: a plain SS_LEFT static wraps at spaces, and its second line
       // would lie below the label's height. Ampersands are shown, not taken for mnemonics.
-      : Win32Control({.window_class = ChildClass::Static,
-                      .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                      .binding = {.transparent = true}},
-                     state, parent) {}
+      : Win32Control(
+            {.window_class = L"Static", .style = SS_LEFTNOWORDWRAP | SS_NOPREFIX, .binding = {.transparent = true}},
+            state, parent) {}
   TSize PreferredSize() const override { return TextSize(); }
 };
 
-// The radio items are children of the group box (so they move with it and are clipped by it);
-// the group box, a window of our button class, forwards their notifications to the form.
+// The radio items lie inside the group box's frame as the form's own children, as in a dialog:
+// a group box is no container in USER32, and the items' notifications go straight to the form.
+// The group box is transparent (WS_EX_TRANSPARENT): it paints only its frame and caption, and
+// the form, which otherwise paints nothing beneath its children (WS_CLIPCHILDREN), paints its
+// background inside it. The items come after it among the form's children, as their caption
+// comes before them when read out.
 class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
  public:
   Win32RadioGroup(const TRadioGroupState& state, HWND parent, TNativeEvents& events)
-      : Win32Control({.window_class = ChildClass::Button,
-                      .style = BS_GROUPBOX,
-                      .binding = {.events = &events, .forward_to = parent}},
-                     state, parent) {
+      : Win32Control({.window_class = L"Button", .style = BS_GROUPBOX, .ex_style = WS_EX_TRANSPARENT}, state, parent),
+        origin_{state.Bounds.Left, state.Bounds.Top} {
     for (const auto& text : state.Items) {
       const std::size_t index = items_.size();
       WideText caption;
       Widen(text, caption);
       const DWORD first = index == 0 ? WS_GROUP | TabStopStyle(state) : 0;
+      const TRect cell = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{};
       items_.push_back(std::make_unique<ChildWindow>(
-          ChildWindowParams{.window_class = ChildClass::Button,
-                            .style = BS_AUTORADIOBUTTON | first,
+          ChildWindowParams{.window_class = L"Button",
+                            .style = BS_AUTORADIOBUTTON | BS_NOTIFY | first,
                             .text = caption.c_str(),
-                            .bounds = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{},
+                            .bounds = InForm(cell),
+                            .visible = state.Visible,
                             .binding = {.events = &events, .item = static_cast<int>(index)}},
-          Hwnd()));
+          parent));
       item_sizes_.push_back(MarkedItemSize(TextSizeOf(caption)));
       // Checked as it is made: an automatic radio button unchecks the others of its group when
       // checked, and those made after it have nothing to uncheck.
@@ -277,6 +280,25 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
     }
   }
   ~Win32RadioGroup() override { items_.clear(); }
+
+  // The items go with the group: they are the form's children, not the group box's.
+  void SetBounds(const TRect& r) override {
+    const POINT moved{r.Left - origin_.x, r.Top - origin_.y};
+    origin_ = {r.Left, r.Top};
+    Win32Control::SetBounds(r);
+    if (moved.x == 0 && moved.y == 0) return;
+    for (const auto& item : items_) {
+      RECT place{};
+      GetWindowRect(item->Hwnd(), &place);
+      MapWindowPoints(nullptr, GetParent(item->Hwnd()), reinterpret_cast<POINT*>(&place), 2);
+      SetWindowPos(item->Hwnd(), nullptr, place.left + moved.x, place.top + moved.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  void SetVisible(bool visible) override {
+    Win32Control::SetVisible(visible);
+    for (const auto& item : items_) ShowWindow(item->Hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+  }
 
   /// Item `index`, which the layer checked.
   HWND Item(int index) const { return items_[static_cast<std::size_t>(index)]->Hwnd(); }
@@ -299,11 +321,16 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   }
   TSize ItemPreferredSize(int index) const override { return item_sizes_[static_cast<std::size_t>(index)]; }
   void SetItemBounds(int index, const TRect& r) override {
-    MoveWindow(Item(index), r.Left, r.Top, r.Width, r.Height, TRUE);
+    const TRect place = InForm(r);
+    MoveWindow(Item(index), place.Left, place.Top, place.Width, place.Height, TRUE);
   }
   void FocusItem(int index, TFocusReason) override { FocusWindow(Item(index)); }
 
  private:
+  /// `r`, in the group's client coordinates, in the form's.
+  TRect InForm(const TRect& r) const { return {r.Left + origin_.x, r.Top + origin_.y, r.Width, r.Height}; }
+
+  POINT origin_;  // the group box's place on the form
   std::vector<std::unique_ptr<ChildWindow>> items_;
   std::vector<TSize> item_sizes_;  // measured when made: an item's text never changes
 };

@@ -128,9 +128,17 @@ class Win32Form : public Win32Native<TNativeForm> {
         }
         break;
       case WM_COMMAND: {
+        // The controls' notifications: a push button's click, and each control's focus (buttons
+        // report it with BS_NOTIFY, fields always), once the control has it.
         const Binding* binding = BindingOf(reinterpret_cast<HWND>(lparam));
-        if (binding != nullptr && binding->clicks && HIWORD(wparam) == BN_CLICKED) {
+        if (binding == nullptr || binding->events == nullptr) break;
+        const WORD code = HIWORD(wparam);
+        if (code == BN_CLICKED && binding->clicks) {
           binding->events->NativeClicked();
+          return 0;
+        }
+        if (code == BN_SETFOCUS || code == EN_SETFOCUS) {
+          binding->events->NativeFocused(binding->item);
           return 0;
         }
         break;

@@ -1,11 +1,13 @@
-// What the Win32 form and controls share: the control classes of our own, whose window procedure
-// hands keys and focus to the component layer first; the binding of each child window to the
-// events it reports; the owner of a child window; and measuring text in the message font.
+// What the Win32 form and controls share: the binding of each child window to the events it
+// reports; the keys the layer takes from the message loop; the owner of a child window; and
+// measuring text in the message font.
 //
-// A control class is a system class (BUTTON, EDIT) registered again for this program under the
-// same name with our window procedure, which calls on the system's: each control has our
-// procedure from its creation, with no call per control to change it. Window handles are bound to
-// their state in tables of the process, which cost the window server nothing per message.
+// The controls are windows of the system's classes (BUTTON, EDIT, STATIC) with the system's
+// procedures, as a window written directly has them: no message of theirs passes through code
+// of ours. What the layer needs of them arrives elsewhere: their notifications (clicks, focus) at
+// the form, and their keys in the message loop, where the layer takes them before the control
+// sees them, as a dialog manager does. Window handles are bound to their state in tables of the
+// process, which cost the window server nothing per message.
 #pragma once
 
 #include <windows.h>
@@ -44,22 +46,29 @@ class WindowTable {
   std::vector<std::pair<HWND, State*>> entries_;
 };
 
-/// What our window procedures know about one child window. Named per kind:
+/// What the form and the message loop know about one child window. Named per kind:
 ///   label        {.transparent = true}
 ///   push button  {.events = &events, .clicks = true}
-///   group box    {.events = &events, .forward_to = parent}
 ///   radio item   {.events = &events, .item = index}
 ///   other        {.events = &events}, or {} for a window that reports nothing
 struct Binding {
-  TNativeEvents* events = nullptr;  // takes the window's keys and focus first; none for labels
+  TNativeEvents* events = nullptr;  // takes the window's keys and focus; none for labels
   int item = -1;                    // the radio item the window is, or -1
   bool clicks = false;              // push button: BN_CLICKED goes to the layer
   bool transparent = false;         // label: drawn on the window's own background
-  HWND forward_to = nullptr;        // group box: the window its items' notifications go on to
 };
 
 /// The binding of a child window we made, or nullptr.
 Binding* BindingOf(HWND hwnd);
+
+/// Hands a key message for one of our controls to the layer before the control sees it: true
+/// when the layer used it (the message then goes no further). The characters of the keys the
+/// layer rules over (Tab, Enter, Escape) are taken too: a single-line field would beep or insert
+/// them.
+bool TakeControlKey(const MSG& message);
+/// What the message loop does with each message it takes: the layer's keys first, then the
+/// window's procedure.
+void DispatchWaitingMessage(MSG& message);
 
 /// The brush of the windows' background (COLOR_BTNFACE).
 HBRUSH FaceBrush();
@@ -89,14 +98,10 @@ TSize TextSizeOf(const WideText& text);
 TSize WindowTextSize(HWND hwnd);
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
 
-/// The window classes child windows are made of: our control classes, and the system's STATIC
-/// (labels take no keys and no focus, and need no procedure of ours).
-enum class ChildClass { Button, Edit, Static };
-
 /// What a child window is made with.
 struct ChildWindowParams {
-  ChildClass window_class = ChildClass::Static;
-  DWORD style = 0;  // WS_CHILD, and WS_VISIBLE when visible, are added
+  const wchar_t* window_class = L"Static";  // a system class: Button, Edit or Static
+  DWORD style = 0;                          // WS_CHILD, and WS_VISIBLE when visible, are added
   DWORD ex_style = 0;
   const wchar_t* text = L"";
   TRect bounds{};
@@ -105,7 +110,7 @@ struct ChildWindowParams {
 };
 
 /// Owns a child window and its binding: made in one step (class, text, place, visibility, the
-/// message font, our window procedure), destroyed when it goes.
+/// message font), destroyed when it goes.
 class ChildWindow {
  public:
   ChildWindow() = default;
