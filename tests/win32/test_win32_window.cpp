@@ -71,6 +71,28 @@ TEST_F(WindowTest, ControlsAreTallEnoughForTheirTextInTheirFont) {
   }
 }
 
+TEST_F(WindowTest, TheItemsMoveWithTheirGroup) {
+  // The items are the form's children inside the group box, not the group box's own: moving the
+  // native group moves them by as much. (This window's layout never moves its group: the native
+  // group is moved itself.)
+  HWND group = Native(*Form1->RadioGroup1);
+  RECT group_before, item_before;
+  GetWindowRect(group, &group_before);
+  GetWindowRect(Item(2), &item_before);
+  TRect moved = Form1->RadioGroup1->BoundsRect();
+  moved.Left += 7;
+  moved.Top += 5;
+  Form1->RadioGroup1->NativeGroup()->SetBounds(moved);
+  Settle();
+  RECT group_after, item_after;
+  GetWindowRect(group, &group_after);
+  GetWindowRect(Item(2), &item_after);
+  EXPECT_EQ(group_after.left - group_before.left, 7);
+  EXPECT_EQ(group_after.top - group_before.top, 5);
+  EXPECT_EQ(item_after.left - item_before.left, 7);
+  EXPECT_EQ(item_after.top - item_before.top, 5);
+}
+
 TEST_F(WindowTest, EveryControlUsesTheMessageFont) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;

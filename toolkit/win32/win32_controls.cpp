@@ -264,12 +264,12 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
       WideText caption;
       Widen(text, caption);
       const DWORD first = index == 0 ? WS_GROUP | TabStopStyle(state) : 0;
-      const TRect cell = index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{};
+      item_bounds_.push_back(index < state.ItemBounds.size() ? state.ItemBounds[index] : TRect{});
       items_.push_back(std::make_unique<ChildWindow>(
           ChildWindowParams{.window_class = L"Button",
                             .style = BS_AUTORADIOBUTTON | BS_NOTIFY | first,
                             .text = caption.c_str(),
-                            .bounds = InForm(cell),
+                            .bounds = InForm(item_bounds_.back()),
                             .visible = state.Visible,
                             .binding = {.events = &events, .item = static_cast<int>(index)}},
           parent));
@@ -283,17 +283,9 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
 
   // The items go with the group: they are the form's children, not the group box's.
   void SetBounds(const TRect& r) override {
-    const POINT moved{r.Left - origin_.x, r.Top - origin_.y};
     origin_ = {r.Left, r.Top};
     Win32Control::SetBounds(r);
-    if (moved.x == 0 && moved.y == 0) return;
-    for (const auto& item : items_) {
-      RECT place{};
-      GetWindowRect(item->Hwnd(), &place);
-      MapWindowPoints(nullptr, GetParent(item->Hwnd()), reinterpret_cast<POINT*>(&place), 2);
-      SetWindowPos(item->Hwnd(), nullptr, place.left + moved.x, place.top + moved.y, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    for (std::size_t i = 0; i < items_.size(); ++i) PlaceItem(i);
   }
   void SetVisible(bool visible) override {
     Win32Control::SetVisible(visible);
@@ -321,16 +313,22 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   }
   TSize ItemPreferredSize(int index) const override { return item_sizes_[static_cast<std::size_t>(index)]; }
   void SetItemBounds(int index, const TRect& r) override {
-    const TRect place = InForm(r);
-    MoveWindow(Item(index), place.Left, place.Top, place.Width, place.Height, TRUE);
+    item_bounds_[static_cast<std::size_t>(index)] = r;
+    PlaceItem(static_cast<std::size_t>(index));
   }
   void FocusItem(int index, TFocusReason) override { FocusWindow(Item(index)); }
 
  private:
   /// `r`, in the group's client coordinates, in the form's.
   TRect InForm(const TRect& r) const { return {r.Left + origin_.x, r.Top + origin_.y, r.Width, r.Height}; }
+  /// Moves item `index` to its place in the group, wherever the group is.
+  void PlaceItem(std::size_t index) {
+    const TRect place = InForm(item_bounds_[index]);
+    MoveWindow(items_[index]->Hwnd(), place.Left, place.Top, place.Width, place.Height, TRUE);
+  }
 
-  POINT origin_;  // the group box's place on the form
+  POINT origin_;                    // the group box's place on the form
+  std::vector<TRect> item_bounds_;  // each item's place in the group's client coordinates
   std::vector<std::unique_ptr<ChildWindow>> items_;
   std::vector<TSize> item_sizes_;  // measured when made: an item's text never changes
 };

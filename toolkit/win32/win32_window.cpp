@@ -3,6 +3,7 @@
 #include "toolkit/win32/win32_window.h"
 
 #include <optional>
+#include <vector>
 
 #include "toolkit/exceptions.h"
 #include "toolkit/win32/win32_process.h"
@@ -39,6 +40,21 @@ std::optional<TKey> KeyOf(WPARAM vk) {
 }
 
 }  // namespace
+
+void WindowStates::Bind(HWND hwnd, void* state) {
+  Unbind(hwnd);  // a handle the system gave again, of a window destroyed with its parent
+  entries_.emplace_back(hwnd, state);
+}
+
+void WindowStates::Unbind(HWND hwnd) {
+  std::erase_if(entries_, [hwnd](const auto& entry) { return entry.first == hwnd; });
+}
+
+void* WindowStates::Find(HWND hwnd) const {
+  for (const auto& entry : entries_)
+    if (entry.first == hwnd) return entry.second;
+  return nullptr;
+}
 
 Binding* BindingOf(HWND hwnd) { return Bindings().Find(hwnd); }
 
@@ -127,6 +143,13 @@ void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
   WideText text;
   Widen(utf8, text);
   SetWindowTextW(hwnd, text.c_str());
+}
+
+TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8) {
+  WideText text;
+  Widen(utf8, text);
+  SetWindowTextW(hwnd, text.c_str());
+  return TextSizeOf(text);
 }
 
 void ChildWindow::Create(const ChildWindowParams& params, HWND parent) {

@@ -12,7 +12,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -24,26 +23,28 @@
 
 namespace win32 {
 
-/// The state bound to the windows of one kind, by handle: a dozen at most, looked up in order.
+/// States bound to windows by handle: a dozen at most, looked up in order. Untyped, so that the
+/// program holds one copy of its code whatever the kinds of state.
+class WindowStates {
+ public:
+  void Bind(HWND hwnd, void* state);
+  void Unbind(HWND hwnd);
+  void* Find(HWND hwnd) const;
+
+ private:
+  std::vector<std::pair<HWND, void*>> entries_;
+};
+
+/// The state bound to the windows of one kind, by handle.
 template <class State>
 class WindowTable {
  public:
-  void Bind(HWND hwnd, State* state) {
-    Unbind(hwnd);  // a handle the system gave again, of a window destroyed with its parent
-    entries_.emplace_back(hwnd, state);
-  }
-  void Unbind(HWND hwnd) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [hwnd](const auto& e) { return e.first == hwnd; }),
-                   entries_.end());
-  }
-  State* Find(HWND hwnd) const {
-    for (const auto& entry : entries_)
-      if (entry.first == hwnd) return entry.second;
-    return nullptr;
-  }
+  void Bind(HWND hwnd, State* state) { states_.Bind(hwnd, state); }
+  void Unbind(HWND hwnd) { states_.Unbind(hwnd); }
+  State* Find(HWND hwnd) const { return static_cast<State*>(states_.Find(hwnd)); }
 
  private:
-  std::vector<std::pair<HWND, State*>> entries_;
+  WindowStates states_;
 };
 
 /// What the form and the message loop know about one child window. Named per kind:
@@ -97,6 +98,9 @@ TSize TextSizeOf(const WideText& text);
 /// The window text's size in the message font.
 TSize WindowTextSize(HWND hwnd);
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
+/// Gives the window `utf8` as its text; its size in the message font. One function for every
+/// kind of control, rather than one copy per kind.
+TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8);
 
 /// What a child window is made with.
 struct ChildWindowParams {
@@ -144,12 +148,7 @@ template <class Kind>
 class Win32Native : public Kind, public WindowOwner {
  public:
   void* NativeHandle() const override { return Hwnd(); }
-  void SetText(const std::string& utf8) override {
-    WideText text;
-    Widen(utf8, text);
-    SetWindowTextW(Hwnd(), text.c_str());
-    text_size_ = TextSizeOf(text);
-  }
+  void SetText(const std::string& utf8) override { text_size_ = SetWindowTextMeasured(Hwnd(), utf8); }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
 
  protected:
