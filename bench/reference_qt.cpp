@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   (new QPushButton(QString::fromUtf8("Абракадабра, создайся пароль!"), &window))->setGeometry(0, 153, 359, 25);
   auto* field = new QLineEdit(QString::fromUtf8("[Тут будет Ваш пароль]"), &window);
   field->setGeometry(0, 178, 359, 25);
+  // Kept from input methods, as the program's field must be.
+  field->setAttribute(Qt::WA_InputMethodEnabled, false);
+  field->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   field->setFocus();  // the first focus, as in the program
   (new QLabel(QString::fromUtf8(KVIRLIND_MAKER_URL), &window))->setGeometry(0, 203, 359, 18);
 #endif

@@ -1,17 +1,18 @@
 // The main window written directly with Win32 controls, as the start-up and memory reference:
 // the same five controls with their texts at their designed places in the system's message
-// font, owned by a zero-sized application window that carries the task-bar button (as in the
-// program), the icon group of the program file as class, large and small icon of both windows,
-// nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same size and
-// title with the same owner and icons, the floor. Built with REFERENCE_PHASES it times, in the
-// process, readying (common controls, window classes, the application window with its icons, the
-// message font; of it, the application window's icons alone), building the main window (the
-// window, its icons and its controls with their texts and places) and showing it, as
-// bench_startup_phases times the program's, prints
+// font (the field kept from input methods, as the program's must be), owned by a zero-sized
+// application window that carries the task-bar button (as in the program), the icon group of
+// the program file as class, large and small icon of both windows, nothing else. Built with REFERENCE_EMPTY it is only
+// an empty window of the same size and title with the same owner and icons, the floor. Built with REFERENCE_PHASES it
+// times, in the process, readying (common controls, window classes, the application window with its icons, the message
+// font; of it, the application window's icons alone), building the main window (the window, its icons and its controls
+// with their texts and places) and showing it, as bench_startup_phases times the program's, prints
 //   build_us <n> show_us <n> ready_us <n> icon_us <n>
 // and exits without a message loop.
 #include <windows.h>
 #include <commctrl.h>
+#include <imm.h>
+#include <inputscope.h>
 
 #ifdef REFERENCE_PHASES
 #include <chrono>
@@ -49,6 +50,21 @@ HFONT MessageFont() {
   metrics.cbSize = sizeof metrics;
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
   return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// Keeps the field from input methods, as the program's field must be: no input context, and the
+// private input scope (SetInputScope, from msctf.dll, which mingw-w64 has no import library for).
+void KeepFromInputMethods(HWND field) {
+  ImmAssociateContextEx(field, nullptr, 0);
+  wchar_t path[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length + 12 >= MAX_PATH) return;
+  lstrcpyW(path + length, L"\\msctf.dll");
+  if (HMODULE library = LoadLibraryW(path)) {
+    using SetInputScopeFunction = HRESULT(WINAPI*)(HWND, InputScope);
+    auto* address = reinterpret_cast<void*>(GetProcAddress(library, "SetInputScope"));
+    if (auto set = reinterpret_cast<SetInputScopeFunction>(address)) set(field, IS_PRIVATE);
+  }
 }
 
 HWND Child(HWND parent, HFONT font, DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
@@ -120,6 +136,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   // The field takes the first focus, as in the program: its caret blinks while the window idles.
   HWND field = Child(window, font, WS_EX_CLIENTEDGE, L"EDIT", L"[Тут будет Ваш пароль]", ES_AUTOHSCROLL | WS_TABSTOP, 0,
                      178, 359, 25);
+  KeepFromInputMethods(field);
   Child(window, font, 0, L"STATIC", L"" KVIRLIND_MAKER_URL_W, SS_LEFT, 0, 203, 359, 18);
 #endif
 #ifdef REFERENCE_PHASES
