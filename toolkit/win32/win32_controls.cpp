@@ -338,8 +338,7 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
 TSize MeasureControl(TSizedKind kind, const std::string& text) {
   WideText wide;
   Widen(text, wide);
-  const SIZE measured = MeasureText(wide.c_str(), static_cast<int>(wide.str().size()));
-  const TSize size{static_cast<int>(measured.cx), static_cast<int>(measured.cy)};
+  const TSize size = TextSizeOf(wide);
   switch (kind) {
     case TSizedKind::Label:
       return size;
