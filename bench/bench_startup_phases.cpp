@@ -10,7 +10,12 @@
 // window's (reference_*_phases):
 //   total_us <n> register <%> initialize <%> icon_decode <%> create_form <%> show <%>
 //   create_form_us <n> show_us <n> ready_us <n> icon_decode_us <n> icon_set_us <n>
-// Run by bench/run.sh: bench_startup_phases
+// With --without-icon it registers no icon entry, so that readying the widget set does only its
+// own steps, each for the first time in the process as in a real start, and prints only
+//   ready_us <n>
+// (the repeated icon steps above run warm, and readying less them would count a first run's
+// extra cost of the icon as the widget set's own).
+// Run by bench/run.sh: bench_startup_phases [--without-icon]
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -29,7 +34,13 @@ double Micro(Clock::time_point a, Clock::time_point b) {
 }
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
+  if (argc > 1 && std::string_view(argv[1]) == "--without-icon") {
+    const auto start = Clock::now();
+    Application->Initialize();
+    std::printf("ready_us %.0f\n", Micro(start, Clock::now()));
+    return 0;
+  }
   const auto t0 = Clock::now();
   ResourceList().Add("MAINICON", "ICO", MainIconPieces());
   const auto t1 = Clock::now();

@@ -1,10 +1,10 @@
 // The main window written directly with Qt widgets, as the start-up and memory reference: the
 // same five controls with their texts at their designed places and the icon set as the program
-// sets it: every image of the icon file read once, made into an icon for the application and
-// one for the window, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
+// sets it: every image of the icon file read once and made into the application's icon, which
+// the window shows as its own, nothing else. Built with REFERENCE_EMPTY it is only an empty window of the same
 // size and title, the floor. Built with REFERENCE_PHASES it times, in the process, readying (the
 // application object, the application icon read and set; of it, the icon alone), building the
-// window (the window, its icon and its controls with their texts and places) and showing it, as
+// window (the window and its controls with their texts and places) and showing it, as
 // bench_startup_phases times the program's, prints
 //   build_us <n> show_us <n> ready_us <n> icon_us <n>
 // and exits without running the event loop.
@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QString::fromUtf8("Квирлинд"));
   window.setFixedSize(359, 221);
   window.move(361, 236);
-  window.setWindowIcon(IconOf(icon_images));
 #ifndef REFERENCE_EMPTY
   auto* group = new QGroupBox(QString::fromUtf8("Сколько символов будет в пароле?"), &window);
   group->setGeometry(0, 0, 359, 132);

@@ -2,7 +2,8 @@
 // the same five controls with their texts at their designed places in the system's message
 // font (the field kept from input methods, as the program's must be), owned by a zero-sized
 // application window that carries the task-bar button (as in the program), the icon group of
-// the program file as class, large and small icon of both windows, nothing else. Built with REFERENCE_EMPTY it is only
+// the program file as class icon and as large and small icon of the application window, whose
+// icons the main window shows too, nothing else. Built with REFERENCE_EMPTY it is only
 // an empty window of the same size and title with the same owner and icons, the floor. Built with REFERENCE_PHASES it
 // times, in the process, readying (common controls, window classes, the application window with its icons, the message
 // font; of it, the application window's icons alone), building the main window (the window, its icons and its controls
@@ -35,7 +36,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 // The program file's icon group as the window's large and small icon.
-void SetIcons(HWND window, HINSTANCE instance) {
+void LoadIcons(HWND window, HINSTANCE instance) {
   const auto large_icon =
       LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0);
   const auto small_icon =
@@ -105,7 +106,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 #ifdef REFERENCE_PHASES
   const auto icons = Clock::now();
 #endif
-  SetIcons(owner, instance);
+  LoadIcons(owner, instance);
 #ifdef REFERENCE_PHASES
   const auto icons_set = Clock::now();
 #endif
@@ -120,7 +121,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
   HWND window = CreateWindowExW(0, L"ReferenceWindow", L"Квирлинд", kStyle, outer.left, outer.top,
                                 outer.right - outer.left, outer.bottom - outer.top, owner, nullptr, instance, nullptr);
-  SetIcons(window, instance);
+  // The same icons as the application window's, as the program's main window shows them.
+  SendMessageW(window, WM_SETICON, ICON_BIG, SendMessageW(owner, WM_GETICON, ICON_BIG, 0));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, SendMessageW(owner, WM_GETICON, ICON_SMALL, 0));
 #ifndef REFERENCE_EMPTY
   HWND group = CreateWindowExW(0, L"BUTTON", L"Сколько символов будет в пароле?", WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
                                0, 0, 359, 132, window, nullptr, instance, nullptr);

@@ -146,6 +146,8 @@ command[win64,kvirlind-phases]="$wine build/win64/bench/bench_startup_phases.exe
 command[win64,direct-phases]="$wine build/win64/bench/reference_win32_phases.exe"
 command[i686,kvirlind-phases]="$wine32 build/win32/bench/bench_startup_phases.exe"
 command[i686,direct-phases]="$wine32 build/win32/bench/reference_win32_phases.exe"
+# The widget set's own readying: the program's readying with no icon entry registered.
+for set in qt win64 i686; do command[$set,own-phases]="${command[$set,kvirlind-phases]} --without-icon"; done
 
 # The targets of the phases: building and showing the window as fast as the direct window, to a
 # tenth; readying's steps are shown to see where it goes.
@@ -171,19 +173,21 @@ in_process() {
 ms() { awk -v u="$1" 'BEGIN {printf "%.1f", u / 1000}'; }
 
 for set in qt win64 i686; do
-  echo "Phases of the start-up in the process, $set: $runs runs of the program and the direct window, alternated..." >&2
-  for program in kvirlind direct; do in_process "$set" "$program" >/dev/null; done  # warm the caches
+  echo "Phases of the start-up in the process, $set: $runs runs of the program (with and without its icon) and the direct window, alternated..." >&2
+  for program in kvirlind own direct; do in_process "$set" "$program" >/dev/null; done  # warm the caches
   for _ in $(seq "$runs"); do
     line=$(in_process "$set" kvirlind)
     echo "$line" >>"$work/$set-phases"
     field create_form_us <<<"$line" >>"$work/$set-kvirlind-build"
     field show_us <<<"$line" >>"$work/$set-kvirlind-show"
     field ready_us <<<"$line" >>"$work/$set-kvirlind-ready"
-    # Readying's steps: the icon's (decoded and set) and the widget set's own (the rest).
-    icon=$(awk -v d="$(field icon_decode_us <<<"$line")" -v s="$(field icon_set_us <<<"$line")" 'BEGIN {print d + s}')
-    echo "$icon" >>"$work/$set-kvirlind-icon"
-    awk -v r="$(field ready_us <<<"$line")" -v i="$icon" 'BEGIN {print r - i}' >>"$work/$set-kvirlind-own"
+    # Readying's steps: the icon's (decoded and set, each repeated) and the widget set's own,
+    # readying in a process of its own with no icon to decode and set: readying less the repeated
+    # icon steps would count the first run's extra cost of the icon as the widget set's own.
+    awk -v d="$(field icon_decode_us <<<"$line")" -v s="$(field icon_set_us <<<"$line")" 'BEGIN {print d + s}' \
+      >>"$work/$set-kvirlind-icon"
     field total_us <<<"$line" >>"$work/$set-kvirlind-total"
+    in_process "$set" own | field ready_us >>"$work/$set-kvirlind-own"
     line=$(in_process "$set" direct)
     awk -v r="$(field ready_us <<<"$line")" -v b="$(field build_us <<<"$line")" -v s="$(field show_us <<<"$line")" \
       'BEGIN {print r + b + s}' >>"$work/$set-direct-total"
@@ -209,9 +213,9 @@ for set in qt win64 i686; do
     read -r direct_median _ < <(quartiles <"$work/$set-direct-$phase")
     case $phase in
       ready) what="Readying the widget set in the process, ${label[$set]}: the program's \`Application->Initialize()\` / the direct window's readying (${ready_what[$set]})" ;;
-      own) what="Of it, the widget set's own readying, ${label[$set]}: the program's, less its icon steps / the direct window's, less its icon" ;;
+      own) what="Of it, the widget set's own readying, ${label[$set]}: the program's with no icon entry registered (a process of its own) / the direct window's, less its icon" ;;
       icon) what="Of it, the application icon, ${label[$set]}: the program's, decoding the icon from the resource list and setting it (each timed alone, repeated) / the direct window's, ${icon_what[$set]}" ;;
-      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window, icons and controls with their texts and places" ;;
+      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window with the application window's icons, and its controls with their texts and places" ;;
       show) what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update" ;;
     esac
     row "$what (median of $runs rounds)" \

@@ -65,9 +65,9 @@ std::unique_ptr<TNativeControl> TForm::CreateNative(TWidgetSet& widget_set, TNat
   const TApplicationLink* app = ApplicationLink();
   state.MainWindow = app != nullptr && app->IsMainForm(*this);
   auto native = MakeNative(state, window_, [&] { return widget_set.CreateForm(state, *this); });
-  // No icon of its own: the window takes the application's.
+  // No icon of its own: the window shows the application's, as the widget set made it.
   const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
-  if (icon != nullptr && !icon->Empty()) window_->SetIcon(*icon);
+  if (icon != nullptr && !icon->Empty()) window_->ShowApplicationIcon();
   return native;
 }
 

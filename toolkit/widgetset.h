@@ -155,7 +155,9 @@ class TNativeFocusable : public TNativeControl {
 /// The native side of a form: a top-level window, whose children lie in its client area.
 class TNativeForm : public TNativeFocusable {
  public:
-  virtual void SetIcon(const TIcon& icon) = 0;
+  /// Shows the application's icon, the one last given to AppSetIcon, as the window's own: the
+  /// window has none of its own. Without one, the window keeps the icon it was made with.
+  virtual void ShowApplicationIcon() = 0;
   /// Leaves the maximised or full-screen state the window system gave the window: back to its
   /// last place and size, frame included.
   virtual void TakeBackNormalState() = 0;

@@ -117,6 +117,28 @@ TEST_F(ResourcesTest, ApplicationAndMainWindowShowTheIconAtTheSystemSizes) {
   }
 }
 
+// The main window shows the icons made for the application window, and an icon a window still
+// shows must live on when the application's icon is set again.
+TEST_F(ResourcesTest, TheMainWindowStillShowsItsIconAfterTheApplicationsIconIsSetAgain) {
+  HWND window = Native(*Form1);
+  const auto large_icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+  const auto small_icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+  ASSERT_NE(large_icon, nullptr);
+  ASSERT_NE(small_icon, nullptr);
+  TIcon again;
+  again.LoadFromBytes(ProgramIconFile());
+  WidgetSet().AppSetIcon(again);
+  ASSERT_NE(SendMessageW(AppWindow(), WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(large_icon))
+      << "the application window was given new icons";
+  for (HICON icon : {large_icon, small_icon}) {
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info)) << "an icon the main window shows was destroyed";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
+  EXPECT_EQ(IconWidth(large_icon), GetSystemMetrics(SM_CXICON));
+}
+
 TEST_F(ResourcesTest, AnIconWhosePngDoesNotDecodeLeavesTheWindowsIconsAsTheyWere) {
   const std::string file = ProgramIconFile();
   TIcon damaged;

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "toolkit/qt/qt_controls.h"
-#include "toolkit/qt/qt_icons.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_title_bar.h"
@@ -82,7 +81,9 @@ class QtForm : public TNativeForm, public QtWidgetOwner {
     widget_->activateWindow();
     widget_->raise();
   }
-  void SetIcon(const TIcon& icon) override { widget_->setWindowIcon(QIconOf(icon)); }
+  // A window without an icon of its own shows the application's (QApplication::windowIcon)
+  // by itself, and follows it when it changes.
+  void ShowApplicationIcon() override {}
   void TakeBackNormalState() override {
     // After the change has been taken in: the request to undo it goes to the window manager.
     QWidget* window = widget_;

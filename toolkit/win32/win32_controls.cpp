@@ -55,11 +55,10 @@ DWORD TabStopStyle(const TNativeState& state) { return state.TabStop ? WS_TABSTO
 void* SystemFunction(const wchar_t* library_name, const char* function_name) {
   wchar_t path[MAX_PATH];
   const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  std::wstring full(path, length);
-  full += L'\\';
-  full += library_name;
-  HMODULE library = LoadLibraryW(full.c_str());
+  if (length == 0 || length + 1 + static_cast<UINT>(lstrlenW(library_name)) >= MAX_PATH) return nullptr;
+  path[length] = L'\\';
+  lstrcpyW(path + length + 1, library_name);
+  HMODULE library = LoadLibraryW(path);
   return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, function_name)) : nullptr;
 }
 

@@ -89,7 +89,7 @@ class Win32Form : public Win32Native<TNativeForm> {
     GetClientRect(hwnd_, &client);
     return {static_cast<int>(client.right), static_cast<int>(client.bottom)};
   }
-  void SetIcon(const TIcon& icon) override { icons_.Apply(hwnd_, icon); }
+  void ShowApplicationIcon() override { ShowIconsOf(Process().app_window, hwnd_); }
   void TakeBackNormalState() override { PostMessageW(hwnd_, kTakeBackPlace, 0, 0); }
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -207,7 +207,6 @@ class Win32Form : public Win32Native<TNativeForm> {
   bool placed_ = false;
   DWORD style_ = 0;
   DWORD ex_style_ = 0;
-  WindowIcons icons_;  // freed with the members, after the destructor has destroyed the window
 };
 
 }  // namespace

@@ -83,17 +83,20 @@ void WindowIcons::Apply(HWND window, const TIcon& icon) {
     if (small_icon != nullptr) DestroyIcon(small_icon);
     return;
   }
+  made_.push_back(large_icon);
+  made_.push_back(small_icon);
   SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
   SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-  Release();
-  large_ = large_icon;
-  small_ = small_icon;
 }
 
-void WindowIcons::Release() {
-  if (large_ != nullptr) DestroyIcon(large_);
-  if (small_ != nullptr) DestroyIcon(small_);
-  large_ = small_ = nullptr;
+WindowIcons::~WindowIcons() {
+  for (HICON icon : made_) DestroyIcon(icon);
+}
+
+void ShowIconsOf(HWND from, HWND window) {
+  if (from == nullptr) return;
+  for (const WPARAM kind : {ICON_BIG, ICON_SMALL})
+    if (const LRESULT icon = SendMessageW(from, WM_GETICON, kind, 0)) SendMessageW(window, WM_SETICON, kind, icon);
 }
 
 }  // namespace win32

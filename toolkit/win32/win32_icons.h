@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class TIcon;
 struct TIconImage;
 
@@ -14,22 +16,24 @@ namespace win32 {
 /// system cannot make it (for a PNG, when it cannot decode it). The caller destroys it.
 HICON IconOfImage(const TIconImage& image);
 
-/// The large and small icons a window shows, freed with it.
+/// The large and small icons made for a window, which other windows may show as well: each pair
+/// is kept until this goes, since a window shows an icon only as long as it exists.
 class WindowIcons {
  public:
   WindowIcons() = default;
   WindowIcons(const WindowIcons&) = delete;
   WindowIcons& operator=(const WindowIcons&) = delete;
-  ~WindowIcons() { Release(); }
+  ~WindowIcons();
 
   /// Gives `window` the images of `icon` that fit the system's large and small icon sizes;
-  /// keeps the class icon when either cannot be made.
+  /// keeps the icons it shows when either cannot be made.
   void Apply(HWND window, const TIcon& icon);
 
  private:
-  void Release();
-  HICON large_ = nullptr;
-  HICON small_ = nullptr;
+  std::vector<HICON> made_;
 };
+
+/// Gives `window` the large and small icons `from` shows, the same handles (nothing is made).
+void ShowIconsOf(HWND from, HWND window);
 
 }  // namespace win32
