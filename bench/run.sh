@@ -230,17 +230,24 @@ done
 # round's difference of the whole in-process start-ups: the program's from its main function,
 # the direct window's readying, building and showing). What the outside adds to both (starting
 # the process, loading the libraries, mapping the window) is the same for both and drops out of
-# the difference; the two agree when the in-process median lies within the outside rounds'
-# quartiles.
+# the difference. Both are medians of noisy rounds, and each has its own noise: they agree when
+# their difference is within twice its standard error, each median's standard error estimated
+# from its rounds' interquartile range as for a normal spread (1.2533 σ / √n, σ = IQR / 1.349).
+# (Asking the in-process median to lie within the outside quartiles, as this row did before,
+# counted the outside noise alone.)
 for set in qt win64 i686; do
   read -r outside outside_low outside_high < <(paste "$work/$set-kvirlind-startup" "$work/$set-direct-startup" |
     awk '{printf "%.0f\n", $1 - $2}' | quartiles)
   read -r inside inside_low inside_high < <(paste "$work/$set-kvirlind-total" "$work/$set-direct-total" |
     awk '{printf "%.0f\n", $1 - $2}' | quartiles)
+  read -r gap bound agree < <(awk -v o="$outside" -v ol="$outside_low" -v oh="$outside_high" -v i="$inside" \
+    -v il="$inside_low" -v ih="$inside_high" -v n="$runs" 'BEGIN {
+      k = 1.2533 / 1.349 / sqrt(n); so = k * (oh - ol); si = k * (ih - il)
+      gap = i - o; bound = 2 * sqrt(so * so + si * si)
+      printf "%.0f %.0f %s\n", gap, bound, (gap <= bound && -gap <= bound) ? "yes" : "**no**"}')
   row "The program's extra start-up time over the direct window's, ${label[$set]}: from outside and in the process (median of $runs rounds' differences)" \
-    "outside **$(ms "$outside") ms** (quartiles $(ms "$outside_low") to $(ms "$outside_high")); in the process **$(ms "$inside") ms** (quartiles $(ms "$inside_low") to $(ms "$inside_high"))" \
-    "ms" "the in-process median within the outside quartiles" \
-    "$(awk -v m="$inside" -v l="$outside_low" -v h="$outside_high" 'BEGIN {print (m >= l && m <= h) ? "yes" : "**no**"}')"
+    "outside **$(ms "$outside") ms** (quartiles $(ms "$outside_low") to $(ms "$outside_high")); in the process **$(ms "$inside") ms** (quartiles $(ms "$inside_low") to $(ms "$inside_high")); the two differ by $(ms "$gap") ms, twice the standard error of that difference is $(ms "$bound") ms" \
+    "ms" "the two medians within twice the standard error of their difference" "$agree"
 done
 
 echo "Clicks and the generator..." >&2
