@@ -153,12 +153,14 @@ for set in qt win64 i686; do command[$set,own-phases]="${command[$set,kvirlind-p
 # tenth; readying's steps are shown to see where it goes.
 declare -A target=([build]="<= 1.10 × direct" [show]="<= 1.10 × direct" [ready]="" [own]="" [icon]="")
 # What the direct window's readying and its icon step are, by widget set.
-declare -A ready_what icon_what
+declare -A ready_what icon_what build_what
 ready_what[qt]="the application object, the icon read and set"
+build_what[qt]="window, which shows the application's icon, and its controls with their texts and places"
 icon_what[qt]="the icon file read by Qt's reader and set as the application's icon"
 for set in win64 i686; do
   ready_what[$set]="common controls, the two window classes, the application window and its icons, the message font"
   icon_what[$set]="the program file's icon group loaded at both sizes and set on the application window"
+  build_what[$set]="window, given the application window's icons, and its controls with their texts and places"
 done
 
 # in_process <set> <program>: the line of one run of the program's in-process timing.
@@ -215,7 +217,7 @@ for set in qt win64 i686; do
       ready) what="Readying the widget set in the process, ${label[$set]}: the program's \`Application->Initialize()\` / the direct window's readying (${ready_what[$set]})" ;;
       own) what="Of it, the widget set's own readying, ${label[$set]}: the program's with no icon entry registered (a process of its own) / the direct window's, less its icon" ;;
       icon) what="Of it, the application icon, ${label[$set]}: the program's, decoding the icon from the resource list and setting it (each timed alone, repeated) / the direct window's, ${icon_what[$set]}" ;;
-      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's window with the application window's icons, and its controls with their texts and places" ;;
+      build) what="Building the main window in the process, ${label[$set]}: the program's \`Application->CreateForm(Form1)\` / the direct window's ${build_what[$set]}" ;;
       show) what="Showing it in the process, ${label[$set]}: the program's \`Form1->Show()\` / the direct window's showing, first focus and update" ;;
     esac
     row "$what (median of $runs rounds)" \
