@@ -2,6 +2,7 @@
 #include "toolkit/win32/win32_icons.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "toolkit/icon.h"
