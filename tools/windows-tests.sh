@@ -13,6 +13,19 @@ set -euo pipefail
 preset=$1 run=$(realpath "$2")
 shift 2
 cd "$(dirname "$0")/.."
+# A step that runs nothing must not pass: a missing or stale build, or a filter that matches no
+# test, fails here in one line, before any display or prefix is made.
+fail() { echo "windows-tests.sh: $*" >&2; exit 1; }
+builds=("$preset")
+[ "$preset" = win32-tests ] && builds+=(win32)  # its tests run the shipped program of win32
+for build in "${builds[@]}"; do
+  [ -f "build/$build/build.ninja" ] ||
+    fail "build/$build is not built: cmake --preset $build && cmake --build --preset $build"
+  ninja -C "build/$build" -n 2>/dev/null | grep -q '^ninja: no work to do' ||
+    fail "build/$build is not up to date: cmake --build --preset $build"
+done
+listed=$(ctest --test-dir "build/$preset" -N "$@" 2>&1 | sed -n 's/^Total Tests: //p')
+[ "${listed:-0}" -gt 0 ] || fail "no test of build/$preset matches: ${*:-(no filter)}"
 sessions=${KVIRLIND_WINDOWS_SESSIONS:-2}
 work=$(mktemp -d)
 . tests/tools/xvfb.sh
