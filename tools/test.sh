@@ -51,40 +51,72 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
+if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
+  cmake --preset win32-tests >/dev/null
+  cmake --build --preset win32-tests
+fi
 
-# The Windows tests run beside the Linux steps, in a lane of their own: much of their time goes to
-# waiting for Wine, its displays and its programs, which the Linux steps fill. The lane's output
-# goes to a log, printed when the Linux steps are done (or when one fails);
-# KVIRLIND_TEST_LANES=1 runs the lane after the Linux steps instead.
+# The Windows tests run beside the Linux steps, in a lane of their own: most of their time goes
+# to waiting for Wine, its displays and its programs, which the Linux steps fill. Within the lane,
+# the 64-bit suite (then the emulator's run) and the 32-bit suite go side by side, each test with
+# a display and a prefix of its own. The lane's output goes to a log, printed when the Linux
+# steps are done (or when one fails); KVIRLIND_TEST_LANES=1 runs the lane after the Linux steps
+# instead.
 lane_dir=$(mktemp -d)
-windows_lane() {
+# One chain of the lane's steps: its output to its own log, its steps' times to its own file.
+lane_chain() {
+  local chain=$1
+  shift
   step_names=() step_seconds=()
   # shellcheck disable=SC2317  # run by the trap
-  lane_done() {
+  chain_done() {
     step_end
-    for i in "${!step_seconds[@]}"; do echo "${step_seconds[i]} ${step_names[i]}"; done >"$lane_dir/steps"
+    for i in "${!step_seconds[@]}"; do echo "${step_seconds[i]} ${step_names[i]}"; done >"$lane_dir/steps.$chain"
   }
-  trap lane_done EXIT
+  trap chain_done EXIT
+  "$@"
+}
+wine64_chain() {
   step "Windows tests under wine64"
   bash tools/windows-tests.sh win64 tools/win64-run.sh
-  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
-    # Which way 32-bit code runs here (natively or emulated), said in the step's name; a broken
-    # runtime stops here with one line, before any test.
-    branch=$(tools/win32-run.sh --branch)
-    step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime, $branch"
-    bash tools/win32-runtime.sh --check
-    cmake --preset win32-tests >/dev/null
-    cmake --build --preset win32-tests
-    bash tools/windows-tests.sh win32-tests tools/win32-run.sh
-    if [ "$branch" != "$(KVIRLIND_WIN32_EMULATOR=qemu tools/win32-run.sh --branch)" ]; then
-      # The kernel runs i386 code: the emulator, which machines of the other kind need, gets one
-      # run of the shipped program too (its window, a ticked click read back, exit code 0).
-      step "The shipped 32-bit program once through the emulator (KVIRLIND_WIN32_EMULATOR=qemu)"
-      KVIRLIND_WIN32_EMULATOR=qemu bash tools/win32-runtime.sh --check
-      KVIRLIND_WIN32_EMULATOR=qemu KVIRLIND_WINDOWS_SESSIONS=1 \
-        bash tools/windows-tests.sh win32-tests tools/win32-run.sh -R '^program_x11$'
-    fi
+  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ] &&
+    [ "$(tools/win32-run.sh --branch)" != "$(KVIRLIND_WIN32_EMULATOR=qemu tools/win32-run.sh --branch)" ]; then
+    # The kernel runs i386 code: the emulator, which machines of the other kind need, gets one
+    # run of the shipped program too (its window, a ticked click read back, exit code 0).
+    step "The shipped 32-bit program once through the emulator (KVIRLIND_WIN32_EMULATOR=qemu)"
+    # (Beside the 32-bit suite's CTest in the same build: the two share only CTest's logs and
+    # its record of the tests' times, which tell the order of the next run's tests.)
+    KVIRLIND_WIN32_EMULATOR=qemu bash tools/win32-runtime.sh --check
+    KVIRLIND_WIN32_EMULATOR=qemu KVIRLIND_WINDOWS_SESSIONS=1 \
+      bash tools/windows-tests.sh win32-tests tools/win32-run.sh -R '^program_x11$'
   fi
+}
+win32_chain() {
+  # Which way 32-bit code runs here (natively or emulated), said in the step's name; a broken
+  # runtime stops here with one line, before any test.
+  local branch
+  branch=$(tools/win32-run.sh --branch)
+  step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime, $branch"
+  bash tools/win32-runtime.sh --check
+  bash tools/windows-tests.sh win32-tests tools/win32-run.sh
+}
+windows_lane() {
+  local chains=(wine64) status=0 chain
+  (lane_chain wine64 wine64_chain) >"$lane_dir/log.wine64" 2>&1 &
+  local pids=($!)
+  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
+    (lane_chain win32 win32_chain) >"$lane_dir/log.win32" 2>&1 &
+    pids+=($!)
+    chains+=(win32)
+  fi
+  for i in "${!pids[@]}"; do
+    wait "${pids[i]}" || { echo "FAILED: the Windows lane's ${chains[i]} chain"; status=1; }
+  done
+  for chain in "${chains[@]}"; do
+    cat "$lane_dir/log.$chain"
+    [ -f "$lane_dir/steps.$chain" ] && cat "$lane_dir/steps.$chain" >>"$lane_dir/steps"
+  done
+  return "$status"
 }
 lane_pid=""
 # Ends the lane (its own process group, with the displays and Wine servers it started) when the
@@ -94,7 +126,7 @@ stop_lane() {
   kill -TERM -- "-$lane_pid" 2>/dev/null || true
   wait "$lane_pid" 2>/dev/null || true
   echo; echo "=== The Windows lane, stopped: its output so far"
-  cat "$lane_dir/log"
+  cat "$lane_dir"/log*
   lane_pid=""
 }
 trap 'stop_lane; step_table; rm -rf "$lane_dir"' EXIT
