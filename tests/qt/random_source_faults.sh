@@ -57,6 +57,23 @@ for mode in onebyte eintr3; do
   last=$(clipboard)
 done
 
+# A source that answers a byte at a time gives the same words, and so the same password, as one
+# that answers whole: the same fixed stream of bytes, given both ways (a program that took each
+# byte for a word would draw the first of the sixty characters every time, at the shortest length).
+set_mode stream
+key Return
+eventually "stream: the fixed stream's bytes, given whole, give a password" clipboard_is_new_password
+whole=$(clipboard)
+set_mode pass
+key Return
+eventually "pass: a click between gives another password" clipboard_is_new_password
+last=$(clipboard)
+set_mode streambytes
+key Return
+eventually "streambytes: the same bytes one at a time give a password" clipboard_is_new_password
+check "streambytes: the password drawn a byte at a time is the one drawn from whole answers ($(clipboard) and $whole)" \
+  [ "$(clipboard)" = "$whole" ]
+
 set_mode pass
 "$x11_close" "$window"
 wait_exit "$pid"

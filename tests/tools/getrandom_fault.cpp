@@ -9,6 +9,9 @@
 //   zero          answer 0 bytes, for ever
 //   onebyte       answer one real byte at a time
 //   constant      succeed, with every byte the same (a stuck source: constant words)
+//   stream        succeed with the bytes of a fixed stream, from its start again at every change of
+//                 mode (so that two clicks in this mode draw the same words)
+//   streambytes   the same stream, one byte at a time
 // anything else, or no file, passes the call to the system's getrandom.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -42,6 +45,15 @@ void ReadMode(char (&mode)[16]) {
     if (c == '\n' || c == ' ') c = '\0';
 }
 
+/// Byte `index` of the fixed stream: the bytes of splitmix64's outputs, which repeat no word.
+unsigned char StreamByte(unsigned long long index) {
+  unsigned long long z = (index / 8 + 1) * 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return static_cast<unsigned char>(z >> (8 * (index % 8)));
+}
+
 }  // namespace
 
 extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
@@ -59,6 +71,18 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
     return static_cast<ssize_t>(length);
   }
   if (std::strcmp(mode, "zero") == 0) return 0;
+  static char last_mode[16] = "";
+  static unsigned long long position = 0;
+  if (std::strcmp(mode, last_mode) != 0) {
+    std::memcpy(last_mode, mode, sizeof last_mode);
+    position = 0;
+  }
+  const bool bytes = std::strcmp(mode, "streambytes") == 0;
+  if (bytes || std::strcmp(mode, "stream") == 0) {
+    if (bytes && length > 1) length = 1;
+    for (size_t i = 0; i < length; ++i) static_cast<unsigned char*>(buffer)[i] = StreamByte(position++);
+    return static_cast<ssize_t>(length);
+  }
   if (std::strcmp(mode, "onebyte") == 0 && length > 1) length = 1;
   return system_getrandom(buffer, length, flags);
 }
