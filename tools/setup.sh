@@ -3,11 +3,12 @@
 # is already there. Runs apt-get as root, or through sudo.
 set -euo pipefail
 
-# libx11-dev: the Qt widget set makes one X11 setting itself (held keys arrive as presses).
+# libx11-dev, libxcb1-dev: the Qt widget set makes one X11 setting itself (held keys arrive as
+# presses) and asks the clipboard manager to take the clipboard over at exit.
 # The icon is rendered by librsvg (rsvg-convert) and joined by icoutils (icotool) while building;
 # dpkg-dev's dpkg-shlibdeps gives the Debian package its library dependencies.
 packages=(cmake g++ make ninja-build ccache qt6-base-dev libgl-dev libxkbcommon-dev libx11-dev
-          fonts-dejavu-core librsvg2-bin icoutils dpkg-dev)
+          libxcb1-dev fonts-dejavu-core librsvg2-bin icoutils dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev xvfb xdotool xclip x11-utils
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
@@ -17,6 +18,10 @@ if [ "${1:-}" = "--test" ]; then
              # for Python (the test engine is a few lines over them), and D-Bus for the private
              # session it runs in and dbus-monitor, which watches the daemon's bus.
              ibus gir1.2-ibus-1.0 python3-gi dbus
+             # Real X11 clipboard managers at the program's exit: xfce4-clipman, which holds
+             # CLIPBOARD_MANAGER but never answers the hand-over, and cinnamon-settings-daemon,
+             # whose csd-clipboard completes it.
+             xfce4-clipman cinnamon-settings-daemon
              # A real window manager for the window tests (openbox honours the usual hints) and
              # wmctrl to ask it for full screen or maximise as a user's desktop would.
              openbox wmctrl

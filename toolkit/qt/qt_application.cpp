@@ -19,7 +19,9 @@
 //   (test_qt_clipboard_x11).
 // - Error box: QMessageBox, a child of the window the layer names, on Wayland too
 //   (test_qt_errors, test_qt_wayland_frame).
-// - Clipboard (qt_clipboard.cpp): the text with the password manager hint (test_qt_clipboard_x11).
+// - Clipboard (qt_clipboard.cpp): the text with the password manager hint (test_qt_clipboard_x11);
+//   at exit on X11, the hand-over to a clipboard manager, bounded, so that one that never answers
+//   does not keep the process (clipboard_managers).
 // - Icons (qt_icons.cpp): every image of the application icon read by Qt's image reader
 //   (test_qt_icons).
 #include <QAccessible>
@@ -141,6 +143,7 @@ bool PrefersX11() {
 class QtWidgetSet : public TWidgetSet {
  public:
   ~QtWidgetSet() override {
+    if (app_ != nullptr) clipboard_.HandOverToManager();
     app_.reset();  // the clipboard lets go of its offer
   }
 

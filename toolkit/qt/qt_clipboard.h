@@ -1,5 +1,6 @@
 // The system clipboard through Qt: replacing its content with a password, and wiping each
-// password once the clipboard no longer offers it; text marked as a secret for clipboard managers.
+// password once the clipboard no longer offers it; text marked as a secret for clipboard managers;
+// the hand-over to an X11 clipboard manager at exit.
 #pragma once
 
 #include <QString>
@@ -28,6 +29,12 @@ class QtClipboard {
   /// Replaces the clipboard's content with `utf8` as text, marked as a secret for clipboard
   /// managers.
   void SetText(const std::string& utf8);
+
+  /// Call at exit, before the application goes. On X11, where a clipboard manager runs and the
+  /// program still offers the clipboard or PRIMARY (its own copy or the field's), hands the
+  /// clipboard over to the manager, answering the manager's requests meanwhile, for up to 0.75 s,
+  /// then lets go of both selections. Nothing otherwise.
+  void HandOverToManager();
 
  private:
   QString offered_;  // the text the clipboard offers now, if we set it
