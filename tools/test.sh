@@ -65,13 +65,13 @@ fi
 lane_dir=$(mktemp -d)
 # One chain of the lane's steps: its output to its own log, its steps' times to its own file.
 lane_chain() {
-  local chain=$1
+  chain_name=$1  # global: the trap runs after this function has returned
   shift
   step_names=() step_seconds=()
   # shellcheck disable=SC2317  # run by the trap
   chain_done() {
     step_end
-    for i in "${!step_seconds[@]}"; do echo "${step_seconds[i]} ${step_names[i]}"; done >"$lane_dir/steps.$chain"
+    for i in "${!step_seconds[@]}"; do echo "${step_seconds[i]} ${step_names[i]}"; done >"$lane_dir/steps.$chain_name"
   }
   trap chain_done EXIT
   "$@"

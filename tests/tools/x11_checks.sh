@@ -7,28 +7,29 @@ failures=0
 pass() { echo "ok: $*"; }
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
-# Like check, but gives the program up to 10 s to get there (the X server and the program run
-# on their own; a busy machine may take a while).
+# Like check, but gives the program up to 30 s to get there (the X server and the program run
+# on their own; a busy machine, with Wine programs of other tests beside, may take a while). Only
+# a check that fails waits that long.
 eventually() {
   local what=$1; shift
-  for _ in $(seq 100); do "$@" && { pass "$what"; return; }; sleep 0.1; done
+  for _ in $(seq 300); do "$@" && { pass "$what"; return; }; sleep 0.1; done
   fail "$what"
 }
 
-# Waits up to 20 s for exactly the windows named $1 (whole name) to be visible; prints their ids.
+# Waits up to 60 s for exactly the windows named $1 (whole name) to be visible; prints their ids.
 windows_named() {
   local name=$1 ids=""
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
     [ -n "$ids" ] && { echo "$ids"; return 0; }
     sleep 0.1
   done
   return 1
 }
-# Waits up to 20 s for process $1 to end; sets exit_code.
+# Waits up to 60 s for process $1 to end; sets exit_code.
 wait_exit() {
   local pid=$1
-  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; exit_code=timeout; return; fi
   wait "$pid"; exit_code=$?
 }
