@@ -48,6 +48,17 @@ win() { "$runner" "$@"; }
 # Windows' name of a Unix path: drive Z: is the Unix root.
 win_path() { local path=${1//\//\\}; echo "Z:$path"; }
 wait_wine() { "$runner" --shell wineserver -w; }
+# The shortcut $1 read back (target, then icon): a moment after the installer has ended, another
+# of Wine's processes may still hold the new file, and the shell's link object cannot load it;
+# tried a few times, with what the reader says each time it fails.
+read_shortcut() {
+  local try lines
+  for try in 1 2 3 4 5; do
+    lines=$(win "$shortcut" "$1") && { tr -d '\r' <<<"$lines"; return 0; }
+    [ "$try" = 5 ] || sleep 1
+  done
+  return 1
+}
 # Drive C: is the prefix's drive_c folder.
 unix_path() { local path=${1#[Cc]:}; echo "$drive_c${path//\\//}"; }
 # The uninstall entry in a hive as reg.exe prints it, one "NAME TYPE VALUE" line per value
@@ -131,7 +142,7 @@ for mode in CurrentUser AllUsers; do
   # The shortcut: its target is the installed program, its icon the program's first icon.
   mode_link="$start_menu\\$name.lnk"
   [ -f "$(unix_path "$mode_link")" ] || fail "/$mode: no shortcut $mode_link"
-  mapfile -t read_back < <(win "$shortcut" "$mode_link" | tr -d '\r')
+  mapfile -t read_back < <(read_shortcut "$mode_link")
   [ "${read_back[0]:-}" = "$exe" ] || fail "/$mode: shortcut target '${read_back[0]:-}'"
   [ "${read_back[1]:-}" = "$exe,0" ] || fail "/$mode: shortcut icon '${read_back[1]:-}'"
 
@@ -213,7 +224,7 @@ done
 [ -z "$(reg_export HKLM)" ] || fail "/D= without a mode: an entry in HKLM"
 # The shortcut's icon names the program there. (Its target does not read back whole: Wine stores the
 # target's folder names in the ANSI code page, where Cyrillic letters read back as "?".)
-mapfile -t read_back < <(win "$shortcut" "$link" | tr -d '\r')
+mapfile -t read_back < <(read_shortcut "$link")
 [ "${read_back[1]:-}" = "$chosen\\kvirlind.exe,0" ] || fail "/D=: shortcut icon '${read_back[1]:-}'"
 read -ra install_here <<<"/S /D=$chosen"
 
