@@ -2,7 +2,9 @@
 # The real program with a random source that fails on demand, through its real getrandom path
 # (a preloaded test library): every failure, a source that repeats itself included, gives the
 # error box or a correct password, never a hang, and the first click after the source recovers
-# gives a password.
+# gives a password. And nothing the program kept of its source outlives it: the last clicks draw
+# known words (the marked mode), and the library searches the process's memory for them once the
+# program's own exit has run (its destructors and exit handlers), before the process is gone.
 # Usage: random_source_faults.sh <kvirlind> <getrandom fault library> <x11_close>
 set -u
 export LC_ALL=C.UTF-8
@@ -21,7 +23,8 @@ box_name=$(basename "$program")
 
 # The library is loaded from the start, but stays out of the way until a mode is set.
 # (Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.)
-LD_PRELOAD=$library KVIRLIND_GETRANDOM_FAULT=$mode_file ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
+exit_report=$work/at-exit
+LD_PRELOAD=$library KVIRLIND_GETRANDOM_FAULT=$mode_file KVIRLIND_GETRANDOM_EXIT_REPORT=$exit_report ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
   "$program" &
 pid=$!
 window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
@@ -74,10 +77,18 @@ eventually "streambytes: the same bytes one at a time give a password" clipboard
 check "streambytes: the password drawn a byte at a time is the one drawn from whole answers ($(clipboard) and $whole)" \
   [ "$(clipboard)" = "$whole" ]
 
-set_mode pass
+# Known words to the end: the health test keeps the last one until the program ends.
+set_mode marked
+key Return
+eventually "marked: words that never repeat twice in a row give a password" clipboard_is_new_password
+check "marked: no error box" box_gone
 "$x11_close" "$window"
 wait_exit "$pid"
 check "closing the window ends the process with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
 pid=
+read -r _ markers _ control <"$exit_report" 2>/dev/null || markers=missing control=missing
+echo "at exit: marker words found at $markers place(s), the control word at $control"
+check "at exit, the search reads the library's own writable memory (the control word)" [ "$control" = 1 ]
+check "at exit, no word of the source is left in the process's memory" [ "$markers" = 0 ]
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -9,6 +9,11 @@
 // control characters in a detached copy of it), which it frees unwiped when the next text comes;
 // that copy is sometimes still readable in freed memory afterwards, sometimes already
 // overwritten. It is the one copy the search may find, and only in UTF-16.
+//
+// The same when the field goes, alone or with its window, holding a text the user changed: the
+// field's own buffers (its text, which we never handed it, and the layout's copy of it) are
+// checked as soon as the field has freed them, and the whole memory after, for the text as it
+// was when the field went (where Qt's drawing of it may leave one piece of its own).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -178,6 +183,64 @@ TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOne) {
   // blocks we handed over are checked above in every build.)
   EXPECT_LE(after.utf16, static_cast<int>(Windows(utf16, 2).size()));
 #endif
+}
+
+// How the field goes: alone, or with its window.
+struct Going {
+  const char* name;
+  void (*go)();
+};
+const Going kGoings[] = {
+    {"the field alone",
+     [] {
+       delete Form1->Edit1;
+       Form1->Edit1 = nullptr;
+     }},
+    {"the window with it", FreeMainWindow},
+};
+
+TEST_F(SecretsTest, NoCopyOfTheFieldsTextStaysWhenItGoes) {
+  for (const Going& going : kGoings) {
+    SCOPED_TRACE(going.name);
+    if (Form1 == nullptr || Form1->Edit1 == nullptr) {
+      FreeMainWindow();
+      OpenMainWindow();
+    }
+    Form1->RadioGroup1->SetItemIndex(2);  // 16 to 24 characters: long enough to be unique in memory
+    ClickButton();
+    // A key typed at the end: the field's text is now in a buffer of its own, not the one we gave it.
+    auto* line = qobject_cast<QLineEdit*>(Native(*Form1->Edit1));
+    line->end(false);
+    QTest::keyClick(line, Qt::Key_Q);
+    std::string text = EditText();
+    ASSERT_TRUE(text.size() >= 17 && text.back() == 'q') << text.size();
+    const auto utf16 = MaskedUtf16(text);
+    // What only the text as it is now holds: its last characters, the key's among them. (The
+    // text before the key is in the layout's copy that the key replaced, as above.)
+    std::string tail = text.substr(text.size() - kWindow);
+    const auto tail8 = Masked(tail), tail16 = MaskedUtf16(tail);
+    WipeString(tail);
+    WipeString(text);
+    // The field's own buffers, shared with the copies it hands out.
+    const void* text_block = line->text().constData();
+    const void* layout_block = line->displayText().constData();
+    ASSERT_TRUE(StillHolds(text_block, utf16));
+    ASSERT_TRUE(StillHolds(layout_block, utf16));
+    ASSERT_NE(text_block, layout_block);
+    going.go();
+    EXPECT_FALSE(StillHolds(text_block, utf16)) << "the field's text was freed unwiped";
+    EXPECT_FALSE(StillHolds(layout_block, utf16)) << "the layout's copy of the field's text was freed unwiped";
+    QCoreApplication::processEvents();
+    const Found after = SearchOwnMemory(tail8, tail16);
+    std::printf("%s: copies of the field's text after it went: %d UTF-8 and %d UTF-16\n", going.name, after.utf8,
+                after.utf16);
+    EXPECT_EQ(after.utf8, 0) << "a copy of the field's text as it was when it went";
+#ifndef __SANITIZE_ADDRESS__
+    // At most one more, in UTF-16: Qt frees a piece of its own as it lays out and draws the text
+    // shown (a freed block of the characters alone, without a string's header), out of reach.
+    EXPECT_LE(after.utf16, 1) << "copies of the field's text as it was when it went";
+#endif
+  }
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 // it, pieces of its characters in blocks of their own, and frees them as they are when the text
 // changes, where nothing of ours can reach them. That is the one thing let be: in UTF-16, in a
 // heap of the system, freed or taken again by the system.
+//
+// When the field goes, alone or with its window, its buffer (the edit control's movable local
+// block, found by where the text lies while it is shown) holds nothing of the password once it is
+// freed.
 #include <malloc.h>
 
 #include <algorithm>
@@ -351,6 +355,63 @@ TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOneWithTheCopyBoxTic
 TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOneInTheFieldAlone) {
   ASSERT_FALSE(Form1->CheckBox1->Checked());
   MakeTwoPasswordsAndSearchForTheFirst(false);
+}
+
+/// The field's buffer while it shows the password: the block in use in which the text begins,
+/// a movable local block (the edit control keeps its text in one, LocalAlloc with LMEM_MOVEABLE;
+/// the system's other copies are plain heap blocks), from the text's start to the block's end.
+std::pair<std::uintptr_t, std::uintptr_t> FieldBuffer(const Found& shown, const HeapMap& heaps,
+                                                      const Needles& needles) {
+  for (std::size_t i = 0; i < shown.places; ++i) {
+    const Place& place = shown.place[i];
+    const Where where = heaps.Find(place.at);
+    if (!place.utf16 || where.owner != Owner::System || where.block == 0) continue;
+    if (!StillInPlace({place.at, where.block_end}, needles)) continue;  // not where the text begins
+    const auto* text = reinterpret_cast<const void*>(place.at);
+    const HLOCAL handle = LocalHandle(text);
+    if (handle != nullptr && handle != text) return {place.at, where.block_end};
+  }
+  return {0, 0};
+}
+
+// How the field goes: alone, or with its window.
+struct Going {
+  const char* name;
+  void (*go)();
+};
+const Going kGoings[] = {
+    {"the field alone",
+     [] {
+       delete Form1->Edit1;
+       Form1->Edit1 = nullptr;
+     }},
+    {"the window with it", FreeMainWindow},
+};
+
+TEST_F(SecretsTest, TheFieldsBufferHoldsNothingOfThePasswordOnceItGoes) {
+  static Found shown;  // large: not on the stack that is searched
+  for (const Going& going : kGoings) {
+    SCOPED_TRACE(going.name);
+    if (Form1 == nullptr || Form1->Edit1 == nullptr) {
+      FreeMainWindow();
+      OpenMainWindow();
+    }
+    HWND field = Native(*Form1->Edit1);
+    ChooseItem(2);
+    for (int click = 0; click < 500 && GetWindowTextLengthW(field) != static_cast<int>(kLongest); ++click)
+      ClickButton();
+    Needles needles;
+    ASSERT_TRUE(MaskedRunsOfField(field, needles));
+    SearchOwnMemory(needles, shown);
+    std::pair<std::uintptr_t, std::uintptr_t> buffer;
+    {
+      const HeapMap heaps;
+      buffer = FieldBuffer(shown, heaps, needles);
+    }
+    ASSERT_NE(buffer.first, 0u) << "the search does not find the field's buffer";
+    going.go();
+    EXPECT_FALSE(StillInPlace(buffer, needles)) << "the field's buffer was freed unwiped";
+  }
 }
 
 }  // namespace

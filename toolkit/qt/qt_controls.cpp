@@ -199,6 +199,10 @@ class QtEdit : public QtFocusable<TNativeEdit> {
     Take(state);
   }
   ~QtEdit() override {
+    // The field frees its text and the layout's copy of it as they are; what the user typed is
+    // in a buffer of the field's own, which we never handed it.
+    WipeInPlace(Line()->text());
+    WipeInPlace(Line()->displayText());
     delete widget_;  // the field lets go of the text first
     widget_ = nullptr;
     WipeAndRelease(shown_);

@@ -22,6 +22,12 @@ void WipeAndRelease(QString& text) {
   text = QString();
 }
 
+void WipeInPlace(const QString& text) {
+  // A text of the program's own storage (a literal) is not on the heap, and may be read-only.
+  if (text.isEmpty() || !text.data_ptr().isMutable()) return;
+  WipeBytes(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+}
+
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
