@@ -19,7 +19,9 @@ trap finish EXIT
 start_xvfb "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 socket="wayland-kvirlind-$$"
-weston --backend=x11-backend.so --width=1280 --height=1000 --socket="$socket" --idle-time=0 \
+# The CPU renderer: drawn by pixman, not by the machine's GL stack (which driver Mesa picks, and
+# whether there is a GPU at all, differs from machine to machine).
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket="$socket" --idle-time=0 \
   >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do [ -S "$work/$socket" ] && break; sleep 0.1; done
