@@ -58,8 +58,8 @@ fi
 
 # The Windows tests run beside the Linux steps, in a lane of their own: most of their time goes
 # to waiting for Wine, its displays and its programs, which the Linux steps fill. Within the lane,
-# the 64-bit suite (then the emulator's run) and the 32-bit suite go side by side, each test with
-# a display and a prefix of its own. The lane's output goes to a log, printed when the Linux
+# the 64-bit suite and the 32-bit suite (then the emulator's run) go side by side, three tests of
+# each at a time, each test with a display and a prefix of its own. The lane's output goes to a log, printed when the Linux
 # steps are done (or when one fails); KVIRLIND_TEST_LANES=1 runs the lane after the Linux steps
 # instead.
 lane_dir=$(mktemp -d)
@@ -79,17 +79,6 @@ lane_chain() {
 wine64_chain() {
   step "Windows tests under wine64"
   bash tools/windows-tests.sh win64 tools/win64-run.sh
-  if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ] &&
-    [ "$(tools/win32-run.sh --branch)" != "$(KVIRLIND_WIN32_EMULATOR=qemu tools/win32-run.sh --branch)" ]; then
-    # The kernel runs i386 code: the emulator, which machines of the other kind need, gets one
-    # run of the shipped program too (its window, a ticked click read back, exit code 0).
-    step "The shipped 32-bit program once through the emulator (KVIRLIND_WIN32_EMULATOR=qemu)"
-    # (Beside the 32-bit suite's CTest in the same build: the two share only CTest's logs and
-    # its record of the tests' times, which tell the order of the next run's tests.)
-    KVIRLIND_WIN32_EMULATOR=qemu bash tools/win32-runtime.sh --check
-    KVIRLIND_WIN32_EMULATOR=qemu KVIRLIND_WINDOWS_SESSIONS=1 \
-      bash tools/windows-tests.sh win32-tests tools/win32-run.sh -R '^program_x11$'
-  fi
 }
 win32_chain() {
   # Which way 32-bit code runs here (natively or emulated), said in the step's name; a broken
@@ -99,9 +88,18 @@ win32_chain() {
   step "The shipped 32-bit program and the 32-bit test programs in the 32-bit Windows runtime, $branch"
   bash tools/win32-runtime.sh --check
   bash tools/windows-tests.sh win32-tests tools/win32-run.sh
+  if [ "$branch" != "$(KVIRLIND_WIN32_EMULATOR=qemu tools/win32-run.sh --branch)" ]; then
+    # The kernel runs i386 code: the emulator, which machines of the other kind need, gets one
+    # run of the shipped program too (its window, a ticked click read back, exit code 0).
+    step "The shipped 32-bit program once through the emulator (KVIRLIND_WIN32_EMULATOR=qemu)"
+    KVIRLIND_WIN32_EMULATOR=qemu bash tools/win32-runtime.sh --check
+    KVIRLIND_WIN32_EMULATOR=qemu KVIRLIND_WINDOWS_SESSIONS=1 \
+      bash tools/windows-tests.sh win32-tests tools/win32-run.sh -R '^program_x11$'
+  fi
 }
 windows_lane() {
   local chains=(wine64) status=0 chain
+  export KVIRLIND_WINDOWS_SESSIONS=${KVIRLIND_WINDOWS_SESSIONS:-3}
   (lane_chain wine64 wine64_chain) >"$lane_dir/log.wine64" 2>&1 &
   local pids=($!)
   if [ "${KVIRLIND_SKIP_WIN32_RUNTIME:-}" != 1 ]; then
@@ -156,8 +154,9 @@ ctest --preset linux-asan
 step "Fuzzing the component layer's readers (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-# 20 seconds a target keeps the whole test command within its time; by hand, run longer.
-bash tests/fuzz/run.sh -b build/fuzz -t 20
+# 20 seconds a target, two at a time, keeps the whole test command within its time; by hand,
+# run longer.
+bash tests/fuzz/run.sh -b build/fuzz -t 20 -j 2
 
 if [ -n "$lane_pid" ]; then
   step "Waiting for the Windows lane"

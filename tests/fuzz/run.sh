@@ -3,19 +3,21 @@
 # seed corpus (tests/fuzz/corpus/<target>; the icon target first reads the built kvirlind.ico). A target
 # stops at its first crash, leak, timeout or sanitizer report; its input is kept and the command
 # that reproduces it printed, and the script fails once every target has run.
-# Usage: tests/fuzz/run.sh [-b build dir] [-t seconds per target] [-s seed] [target...]
+# Usage: tests/fuzz/run.sh [-b build dir] [-t seconds per target] [-s seed] [-j targets at once] [target...]
 #   defaults: build/fuzz, 35 seconds, seed 1 (a fixed seed, so that a run is repeatable; 0 lets
-#   libFuzzer choose one), every target.
+#   libFuzzer choose one), one target at a time, every target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/fuzz
 seconds=35
 seed=1
-while getopts "b:t:s:" opt; do
+jobs=1
+while getopts "b:t:s:j:" opt; do
   case $opt in
     b) build=$(cd "$OPTARG" && pwd) ;;
     t) seconds=$OPTARG ;;
     s) seed=$OPTARG ;;
+    j) jobs=$OPTARG ;;
     *) sed -n '6,8s/^# //p' "$0" >&2; exit 2 ;;
   esac
 done
@@ -34,10 +36,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
 [ -x "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
 
-failed=()
-for target in "${targets[@]}"; do
+# Fuzzes one target; what it says goes to $work/<target>.out, and its status is its verdict.
+fuzz_one() {
+  local target=$1 bin corpus replay findings log start status input size limits
   bin=$build/tests/fuzz/$target
-  [ -x "$bin" ] || { echo "FAILED: $bin is not built (cmake --build --preset fuzz)"; exit 1; }
+  [ -x "$bin" ] || { echo "FAILED: $bin is not built (cmake --build --preset fuzz)"; return 1; }
   corpus=$work/corpus/$target
   mkdir -p "$corpus"
   cp -r "$root/tests/fuzz/corpus/$target/." "$corpus/"
@@ -70,9 +73,27 @@ for target in "${targets[@]}"; do
       echo "Reproduce it with:"
       echo "  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=$LSAN_OPTIONS${ASAN_SYMBOLIZER_PATH:+ ASAN_SYMBOLIZER_PATH=$ASAN_SYMBOLIZER_PATH} $bin $input"
     fi
-    failed+=("$target")
+    return 1
   fi
+}
+
+# The targets, $jobs at a time, each printing what it found when it is done.
+failed=()
+running=()
+finish_one() {
+  local target=${running[0]}
+  running=("${running[@]:1}")
+  wait "${pids[$target]}" || failed+=("$target")
+  cat "$work/$target.out"
+}
+declare -A pids
+for target in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$jobs" ] || finish_one
+  fuzz_one "$target" >"$work/$target.out" 2>&1 &
+  pids[$target]=$!
+  running+=("$target")
 done
+while [ ${#running[@]} -gt 0 ]; do finish_one; done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: findings in ${failed[*]}"
   exit 1

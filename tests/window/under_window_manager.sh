@@ -61,6 +61,23 @@ is_active() {
   for id in $1; do [ "$active" = "$(printf '%d' "$id")" ] && return 0; done
   return 1
 }
+# Whether X's keyboard focus is in one of the windows $1 or a window inside it: the manager marks
+# a window active when it hands it the focus, and the program takes it (Wine answers the manager's
+# WM_TAKE_FOCUS itself), which on a busy machine comes later; a key sent before goes elsewhere.
+has_keyboard() {
+  local focus id
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  for id in $1; do
+    [ "$focus" = "$(printf '%d' "$id")" ] && return 0
+    xwininfo -tree -id "$id" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$focus") " && return 0
+  done
+  return 1
+}
+# Presses key $2 once the keyboard focus is in the windows $1.
+key_in() {
+  eventually "the keyboard focus is in the window before $2" has_keyboard "$1"
+  xdotool key --clearmodifiers "$2"
+}
 is_designed() { [ "$(geometry "$window")" = "$designed" ]; }
 framed_as_designed() {
   local frame_size
@@ -125,7 +142,7 @@ focus_on() {
   fi
 }
 focus_on Edit
-xdotool key --clearmodifiers Tab   # from the field to the button
+key_in "$window" Tab   # from the field to the button
 focus_on Button
 box_name=$(basename "${program%.exe}")
 # Under Wine the application's own window, which carries the task-bar button, has the box's name
@@ -142,12 +159,12 @@ new_window_named() {
 others=$(named "$box_name")
 for round in 1 2; do
   # Return goes to whatever has the focus: the button, in the main window, each time.
-  xdotool key --clearmodifiers Return
+  key_in "$window" Return
   if box=$(new_window_named "$box_name" "$others"); then
     pass "round $round: Return on the button shows the error box"
     eventually "round $round: the box is the active window" is_active "$box"
     # OK, the default button; the second time Escape, the box's Cancel, ends the program.
-    [ "$round" = 1 ] && xdotool key --clearmodifiers Return
+    [ "$round" = 1 ] && key_in "$box" Return
   else
     fail "round $round: Return on the button shows the error box"
     break
@@ -157,7 +174,7 @@ for round in 1 2; do
     focus_on Button
   fi
 done
-xdotool key --clearmodifiers Escape
+key_in "$box" Escape
 wait_exit "$pid"
 pid=""
 check "Cancel ends the program with exit code 0 (got $exit_code)" [ "$exit_code" = 0 ]
