@@ -10,7 +10,11 @@ run=$1 exe=$2 wintool=$3
 keeper=""
 fail() { echo "FAIL: $*"; kill "$pid" $keeper 2>/dev/null; exit 1; }
 
-"$run" "$exe" & pid=$!   # the loader's process becomes the Windows process
+# Wine's own report of the calls the field makes of the input scope and of the windows destroyed
+# (its SetInputScope keeps nothing that another process could read back, but says what it is given).
+trace=$(mktemp)
+trap 'rm -f "$trace"' EXIT
+WINEDEBUG=-all,fixme+msctf,trace+win "$run" "$exe" 2>"$trace" & pid=$!   # the loader's process becomes the Windows process
 "$run" "$wintool" wait-main 20 >/dev/null || fail "no main window"
 
 # Idle: CPU time (user + system, clock ticks) over 3 s must stay below 0.1 s.
@@ -39,6 +43,28 @@ read -r -t 30 line <&"$staying" && [ "${line%$'\r'}" = staying ] || fail "no sec
 "$run" "$wintool" close || fail "close"
 wait "$pid"; code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
+
+# The field's private input scope (IS_PRIVATE, 61) went back to the default (0) before the field
+# was destroyed, as SetInputScope asks of its callers.
+declare -A private=() reset=()
+destroyed=0
+while read -r line; do
+  if [[ $line =~ fixme:msctf:SetInputScope\ STUB:\ ([0-9a-fA-F]+)\ ([0-9]+) ]]; then
+    hwnd=$((16#${BASH_REMATCH[1]})) scope=${BASH_REMATCH[2]}
+    [ "$scope" = 61 ] && private[$hwnd]=1
+    [ "$scope" = 0 ] && [ -n "${private[$hwnd]:-}" ] && reset[$hwnd]=1
+  elif [[ $line =~ trace:win:NtUserDestroyWindow\ \(0x([0-9a-fA-F]+)\) ]]; then
+    hwnd=$((16#${BASH_REMATCH[1]}))
+    if [ -n "${private[$hwnd]:-}" ]; then
+      [ -n "${reset[$hwnd]:-}" ] || fail "the field $(printf '%x' "$hwnd") was destroyed with its private input scope"
+      destroyed=$((destroyed + 1))
+    fi
+  fi
+done <"$trace"
+# Wine says nothing of the scope once it keeps one: then this check needs another way to see it.
+[ ${#private[@]} -gt 0 ] || fail "Wine reported no field taking the private input scope (SetInputScope)"
+[ "$destroyed" = ${#private[@]} ] || fail "not every field with the private input scope was seen destroyed"
+echo "ok: the field's input scope went back to the default before the field was destroyed"
 
 after_exit=$("$run" "$wintool" print) || fail "nothing on the clipboard after the exit"
 [ "$after_exit" = "$password" ] || fail "after the exit: '$after_exit'"
