@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -280,6 +281,41 @@ std::pair<std::uintptr_t, std::uintptr_t> ClipboardTextBlock() {
   return block;
 }
 
+/// While it lives, looks into the clipboard's text block at the moment the clipboard is emptied:
+/// the system sends its owner WM_DESTROYCLIPBOARD before it frees the blocks, so that what the
+/// block holds then is what goes back to the heap, whatever the heap makes of it afterwards.
+class EmptyingWatch {
+ public:
+  EmptyingWatch(HWND owner, std::pair<std::uintptr_t, std::uintptr_t> block, const Needles& needles)
+      : owner_(owner), block_(block), needles_(needles) {
+    current_ = this;
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EmptyingWatch::Proc)));
+  }
+  EmptyingWatch(const EmptyingWatch&) = delete;
+  EmptyingWatch& operator=(const EmptyingWatch&) = delete;
+  ~EmptyingWatch() {
+    SetWindowLongPtrW(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    current_ = nullptr;
+  }
+  bool emptied = false;  // WM_DESTROYCLIPBOARD came
+  bool held = false;     // the block still held the password then
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROYCLIPBOARD && current_ != nullptr) {
+      current_->emptied = true;
+      current_->held = current_->held || StillInPlace(current_->block_, current_->needles_);
+    }
+    return CallWindowProcW(current_ != nullptr ? current_->previous_ : DefWindowProcW, hwnd, message, wparam, lparam);
+  }
+  static inline EmptyingWatch* current_ = nullptr;
+  HWND owner_;
+  std::pair<std::uintptr_t, std::uintptr_t> block_;
+  const Needles& needles_;
+  WNDPROC previous_ = nullptr;
+};
+
 class SecretsTest : public Win32WindowTest {
  protected:
   // The longest password there is, 24 characters (clicked for until one comes): a freed block of
@@ -315,7 +351,16 @@ class SecretsTest : public Win32WindowTest {
     }
 
     ChooseItem(0);
-    ClickButton();
+    {
+      // The clipboard's owner, while the copy box is ticked, is the program's application window.
+      std::optional<EmptyingWatch> watch;
+      if (ticked) watch.emplace(GetClipboardOwner(), clipboard_block, needles);
+      ClickButton();
+      if (ticked) {
+        EXPECT_TRUE(watch->emptied) << "the next copy did not empty the clipboard";
+        EXPECT_FALSE(watch->held) << "the clipboard's block still held the previous password when it was emptied";
+      }
+    }
     ShortText next;
     next.length = GetWindowTextW(field, next.units.data(), static_cast<int>(next.units.size()));
     EXPECT_TRUE(next.length >= 6 && next.length <= 8) << next.length;
@@ -343,9 +388,9 @@ class SecretsTest : public Win32WindowTest {
   }
 };
 
-// Three times: the clipboard's block of the previous password, once freed, is often taken again
-// before the search and overwritten, so that one time alone would miss it being freed unwiped
-// about one time in three.
+// Three times. The clipboard's block of the previous password is looked at as the clipboard is
+// emptied, before it is freed (afterwards, it is often taken again and overwritten before the
+// search, which alone would miss it being freed unwiped on some runs).
 TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOneWithTheCopyBoxTicked) {
   TickCopyBox();
   ASSERT_TRUE(Form1->CheckBox1->Checked());
