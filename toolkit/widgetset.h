@@ -41,6 +41,12 @@ enum class TEchoMode { emNormal, emPassword };
 struct TEditState : TNativeState {
   /// emPassword shows one mask character per character of the text.
   TEchoMode EchoMode = TEchoMode::emNormal;
+  /// The field holds a secret (a password). Then its text leaves it only marked as a secret, on
+  /// every way the widget set offers: each copy and cut it makes by itself (keys, context menu)
+  /// carries the marks ClipboardSetText gives a secret, and so does each selection it offers to
+  /// other programs (X11's PRIMARY); a way that cannot carry them (a drag of the text) is not
+  /// offered; no input method composes in it or learns its text.
+  bool Secret = false;
   /// The name assistive technology announces the field by, instead of the text next to it;
   /// empty for none. Never shown.
   std::string AccessibleName;
@@ -248,8 +254,12 @@ class TWidgetSet {
   /// ClientRect will give it once made.
   virtual TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) = 0;
 
-  /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
-  virtual void ClipboardSetText(const std::string& utf8) = 0;
+  /// Replaces the whole system clipboard with `utf8` as text; a `secret` (a password) goes with
+  /// the marks that ask clipboard history, sync and managers to neither keep nor show it (Windows:
+  /// the formats "ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory" and
+  /// "CanUploadToCloudClipboard" holding 0, "Clipboard Viewer Ignore"; elsewhere the type
+  /// x-kde-passwordManagerHint holding "secret"). Failures are silent.
+  virtual void ClipboardSetText(const std::string& utf8, bool secret) = 0;
 };
 
 /// The process's widget set, made on first use by the build's one native implementation.

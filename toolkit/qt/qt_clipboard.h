@@ -12,8 +12,8 @@ class QMimeData;
 /// it is, neither keeps nor shows such an offer; other managers may or may not read it.
 inline constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 
-/// A new offer of `text` (sharing it) as plain text, marked as a secret.
-QMimeData* SecretText(const QString& text);
+/// A new offer of `text` (sharing it) as plain text, marked as a secret when `secret`.
+QMimeData* TextOffer(const QString& text, bool secret = true);
 /// Whether `mime` is marked as a secret.
 bool IsSecretText(const QMimeData& mime);
 
@@ -26,8 +26,8 @@ class QtClipboard {
   ~QtClipboard();
 
   /// Replaces the clipboard's content with `utf8` as text, marked as a secret for clipboard
-  /// managers.
-  void SetText(const std::string& utf8);
+  /// managers when `secret`.
+  void SetText(const std::string& utf8, bool secret);
 
  private:
   QString offered_;  // the text the clipboard offers now, if we set it
