@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "toolkit/application_link.h"
 #include "toolkit/clipboard.h"
-#include "toolkit/exceptions.h"
 #include "toolkit/text_utils.h"
 
 // Names are compared with string_view literals, whose lengths are known while compiling (a plain
@@ -19,14 +19,6 @@ std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNat
   state.Secret = secret_;
   state.AccessibleName = accessible_name_;
   return MakeNative(state, edit_, [&] { return widget_set.CreateEdit(state, RequireParent(parent), *this); });
-}
-
-void TEdit::SetSecret(bool secret) {
-  // The native field carries out the decision from its making on: a secret's way out that a
-  // field once offered unmarked cannot be taken back.
-  if (HasNative() && secret != secret_)
-    throw Exception(JoinText({"The field ", Name(), " is made already: whether it holds a secret is fixed"}));
-  secret_ = secret;
 }
 
 void TEdit::SetAccessibleName(const std::string& name) {
@@ -82,6 +74,10 @@ void TEdit::CopyToClipboard() {
   std::string selected = Utf8Copy(text, selected_range.Start, selected_range.Length);
   TWipeOnExit wipe(selected);
   Clipboard()->SetAsText(selected, secret_);
+}
+
+void TEdit::NativeCopyRequested() noexcept {
+  DispatchToApplication([this] { CopyToClipboard(); });
 }
 
 void TEdit::SetProperty(std::string_view name, const TPropValue& value) {

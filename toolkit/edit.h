@@ -22,7 +22,7 @@ class TEdit : public TWindowedControl {
   /// by the copy step and by every way the widget set offers (TEditState::Secret), and no input
   /// method reaches it. Fixed once the native field exists.
   bool Secret() const { return secret_; }
-  void SetSecret(bool secret);
+  void SetSecret(bool secret) { secret_ = secret; }
 
   /// The name assistive technology (a screen reader) announces the field by, instead of the
   /// text next to it. Never shown on screen.
@@ -41,6 +41,8 @@ class TEdit : public TWindowedControl {
   void CopyToClipboard();
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
+  /// The native field's own copy: CopyToClipboard, its failures reported as the layer's are.
+  void NativeCopyRequested() noexcept override;
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;

@@ -123,20 +123,22 @@ void WipeOwnText(HWND owner, UINT format) {
   }
 }
 
-/// Puts the `units` units at `text` on the clipboard (already open and emptied) as the platform's
-/// text format.
-void PlaceText(const wchar_t* text, std::size_t units, DWORD platform_id) {
+/// Puts the text on the clipboard (already open and emptied) as the platform's text format.
+void PlaceText(std::string_view utf8, DWORD platform_id) {
+  WideText wide;
+  Widen(utf8, wide);  // std::bad_alloc passes to the caller
+  const std::size_t units = wide.size();
   if (platform_id == VER_PLATFORM_WIN32_WINDOWS) {
     // Windows 95/98/Me: CF_TEXT in the ANSI code page, the block exactly the converted length
     // with its zero byte.
-    const int length = static_cast<int>(units);
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (bytes < 0 || (bytes == 0 && length > 0)) return;
-    std::string ansi(static_cast<std::size_t>(bytes) + 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, ansi.data(), bytes, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return;
+    std::string ansi(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(units) + 1, ansi.data(), bytes, nullptr, nullptr);
     TWipeOnExit wipe(ansi);
-    GlobalBlock block(ansi.size());
-    if (block.get() != nullptr && block.Fill(ansi.data(), ansi.size())) block.Place(CF_TEXT);
+    GlobalBlock block(static_cast<SIZE_T>(bytes));
+    if (block.get() != nullptr && block.Fill(ansi.data(), static_cast<SIZE_T>(bytes))) block.Place(CF_TEXT);
     return;
   }
   // The text and its zero unit: 2 * (n + 1) bytes exactly.
@@ -145,7 +147,7 @@ void PlaceText(const wchar_t* text, std::size_t units, DWORD platform_id) {
   if (block.get() == nullptr) return;
   void* target = GlobalLock(block.get());
   if (target == nullptr) return;
-  CopyMemory(target, text, 2 * units);
+  CopyMemory(target, wide.c_str(), 2 * units);
   static_cast<wchar_t*>(target)[units] = L'\0';
   GlobalUnlock(block.get());
   block.Place(CF_UNICODETEXT);
@@ -153,23 +155,17 @@ void PlaceText(const wchar_t* text, std::size_t units, DWORD platform_id) {
 
 }  // namespace
 
-void CopyText(HWND owner, DWORD platform_id, const wchar_t* text, std::size_t units, bool secret) {
+void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret) {
   ClipboardSession session(owner);
   if (!session.open()) return;  // another program holds it: the password stays in the field only
   WipeOwnText(owner, platform_id == VER_PLATFORM_WIN32_WINDOWS ? CF_TEXT : CF_UNICODETEXT);
   if (!EmptyClipboard()) return;
-  PlaceText(text, units, platform_id);
+  PlaceText(utf8, platform_id);
   if (!secret) return;
   PlaceEmpty(exclude_format);
   PlaceDword(history_format, 0);
   PlaceDword(cloud_format, 0);
   PlaceEmpty(viewer_ignore_format);
-}
-
-void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret) {
-  WideText wide;
-  Widen(utf8, wide);  // std::bad_alloc passes to the caller
-  CopyText(owner, platform_id, wide.c_str(), wide.size(), secret);
 }
 
 }  // namespace win32

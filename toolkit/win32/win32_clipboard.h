@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <string_view>
 
 namespace win32 {
@@ -13,7 +12,5 @@ namespace win32 {
 /// beside it, for a `secret`, the formats that keep it out of history, sync and clipboard
 /// managers. Silent when another program holds the clipboard.
 void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret);
-/// The same for the `units` UTF-16 units at `text`.
-void CopyText(HWND owner, DWORD platform_id, const wchar_t* text, std::size_t units, bool secret);
 
 }  // namespace win32

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/win32/win32_clipboard.h"
-#include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"
 #include "toolkit/win32/win32_window.h"
 
@@ -96,25 +94,14 @@ void ForgetInputScope(HWND field) {
   if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_DEFAULT);
 }
 
-// A field that holds a secret takes its own copies. The edit control copies and cuts by itself,
-// as CF_UNICODETEXT alone: on Ctrl+C and Ctrl+X (its WM_CHAR sends it WM_COPY and WM_CUT), from
-// its context menu (whose Copy and Cut send it the same), on WM_COPY and WM_CUT from anywhere,
-// and on Ctrl+Insert and Shift+Delete, for which Wine's copies and cuts without a message. Its
-// messages pass through the procedure below on their way to the control's own: those copies are
-// made as the copy step makes its own, with the marks of a secret, opened for the application
-// window (so that the next copy wipes this one), and the rest goes on unchanged. The control
-// stays a window of the system's class; only this field's messages pass through code of ours.
-
-/// What the procedure of a field that holds a secret knows of it.
-struct SecretField {
-  WNDPROC system_proc = nullptr;  // the edit control's own procedure
-  bool masked = false;            // shows a mask in place of its text, which it then hands on nowhere
-};
-
-WindowTable<SecretField>& SecretFields() {
-  static WindowTable<SecretField> fields;
-  return fields;
-}
+// A field that holds a secret has its own copies made by the layer. The edit control copies and
+// cuts by itself, as CF_UNICODETEXT alone: on Ctrl+C and Ctrl+X (its WM_CHAR sends it WM_COPY and
+// WM_CUT), from its context menu (whose Copy and Cut send it the same), on WM_COPY and WM_CUT from
+// anywhere, and on Ctrl+Insert and Shift+Delete, for which Wine's copies and cuts without a
+// message. Its messages pass through the procedure below on their way to the control's own: each
+// of those copies is asked of the layer instead, which makes it as the copy step makes its own,
+// marked; a cut's text then goes from the field. The rest goes on unchanged. The control stays a
+// window of the system's class; only this field's messages pass through code of ours.
 
 /// Start and end of the field's selection, in UTF-16 units.
 std::pair<DWORD, DWORD> SelectionOf(HWND field) {
@@ -123,19 +110,10 @@ std::pair<DWORD, DWORD> SelectionOf(HWND field) {
   return {start, end};
 }
 
-/// Puts the field's selected text on the clipboard, marked as a secret.
-void CopySelectionAsSecret(HWND field) {
-  const auto [start, end] = SelectionOf(field);
-  if (end <= start) return;
-  WideText text;
-  ReadWindowText(field, text);
-  if (end > text.size()) return;
-  CopyText(Process().app_window, Process().platform_id, text.c_str() + start, end - start, true);
-}
-
-/// The copy or cut a key going down asks of the edit control without a message of its own
-/// (WM_COPY, WM_CUT), or 0.
-UINT CopyOfKey(HWND field, WPARAM key) {
+/// The copy or cut a message asks of the edit control (WM_COPY, WM_CUT), or 0: the two messages
+/// themselves, and the keys going down for which the control copies without them.
+UINT CopyOf(HWND field, UINT message, WPARAM key) {
+  if (message != WM_KEYDOWN) return message == WM_COPY || message == WM_CUT ? message : 0;
   if (GetKeyState(VK_MENU) < 0) return 0;  // the control ignores keys with Alt
   const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
   if (key == VK_INSERT && control && !shift) return WM_COPY;
@@ -146,19 +124,16 @@ UINT CopyOfKey(HWND field, WPARAM key) {
   return 0;
 }
 
+// Throws nothing: the layer's event reports its own failures, and the system's calls throw none.
 LRESULT CALLBACK SecretFieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  return Guarded([&]() -> LRESULT {
-    const SecretField* field = SecretFields().Find(hwnd);
-    if (field == nullptr || field->system_proc == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
-    const UINT copy = message == WM_KEYDOWN ? CopyOfKey(hwnd, wparam) : message;
-    if (copy == WM_COPY || copy == WM_CUT) {
-      if (!field->masked) CopySelectionAsSecret(hwnd);
-      // What a cut takes away (a read-only field keeps it: the control refuses).
-      if (copy == WM_CUT) CallWindowProcW(field->system_proc, hwnd, WM_CLEAR, 0, 0);
-      return 0;
-    }
-    return CallWindowProcW(field->system_proc, hwnd, message, wparam, lparam);
-  });
+  const Binding* binding = BindingOf(hwnd);
+  if (binding == nullptr || binding->field_proc == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const UINT copy = CopyOf(hwnd, message, wparam);
+  if (copy == 0) return CallWindowProcW(binding->field_proc, hwnd, message, wparam, lparam);
+  binding->events->NativeCopyRequested();
+  // What a cut takes away (a read-only field keeps it: the control refuses).
+  if (copy == WM_CUT) CallWindowProcW(binding->field_proc, hwnd, WM_CLEAR, 0, 0);
+  return 0;
 }
 
 // The sizes of the kinds that size themselves, from their text's size in the message font: the
@@ -241,21 +216,18 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
         holds_secret_(state.Secret) {
     if (!holds_secret_) return;
     KeepFromInputMethods(Hwnd());
-    // Bound first: the procedure finds the system's once SetWindowLongPtr has answered it.
-    secret_.masked = state.EchoMode == TEchoMode::emPassword;
-    SecretFields().Bind(Hwnd(), &secret_);
-    secret_.system_proc = reinterpret_cast<WNDPROC>(
+    // The procedure finds the control's own in the binding once SetWindowLongPtr has answered it.
+    BindingOf(Hwnd())->field_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SecretFieldProc)));
-    if (secret_.system_proc == nullptr) SecretFields().Unbind(Hwnd());
   }
   ~Win32Edit() override {
     OverwriteText();
-    if (secret_.system_proc != nullptr) {
+    if (holds_secret_) {
       // The control is destroyed with its own procedure again.
-      SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(secret_.system_proc));
-      SecretFields().Unbind(Hwnd());
+      if (WNDPROC own = BindingOf(Hwnd())->field_proc)
+        SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+      ForgetInputScope(Hwnd());
     }
-    if (holds_secret_) ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
@@ -299,7 +271,6 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
   }
 
   bool holds_secret_;
-  SecretField secret_;  // bound to the window while it holds a secret
 };
 
 class Win32CheckBox : public Win32Focusable<TNativeCheckBox> {

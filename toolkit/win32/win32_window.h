@@ -58,6 +58,7 @@ struct Binding {
   int item = -1;                    // the radio item the window is, or -1
   bool clicks = false;              // push button: BN_CLICKED goes to the layer
   bool transparent = false;         // label: drawn on the window's own background
+  WNDPROC field_proc = nullptr;     // a field that holds a secret: the control's own procedure
 };
 
 /// The binding of a child window we made, or nullptr.
