@@ -4,7 +4,7 @@
 //
 // The controls are windows of the system's classes (BUTTON, EDIT, STATIC) with the system's
 // procedures, as a window written directly has them: no message of theirs passes through code
-// of ours, but those of a field that holds a secret, which takes its own copies
+// of ours, but those of a field that holds a secret, whose own copies the layer makes
 // (win32_controls.cpp). What the layer needs of them arrives elsewhere: their notifications (clicks, focus) at
 // the form, and their keys in the message loop, where the layer takes them before the control
 // sees them, as a dialog manager does. Window handles are bound to their state in tables of the
