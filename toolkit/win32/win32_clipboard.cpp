@@ -67,24 +67,25 @@ class GlobalBlock {
 /// registered (tried again at the next use).
 class RegisteredFormat {
  public:
-  explicit constexpr RegisteredFormat(const wchar_t* name) : name_(name) {}
+  explicit constexpr RegisteredFormat(const char* name) : name_(name) {}
   UINT get() {
-    if (format_ == 0) format_ = RegisterClipboardFormatW(name_);
+    // The names are ASCII: half the bytes of the UTF-16 ones, for the same formats.
+    if (format_ == 0) format_ = RegisterClipboardFormatA(name_);
     return format_;
   }
 
  private:
-  const wchar_t* name_;
+  const char* name_;
   UINT format_ = 0;
 };
 
 // Keep the password out of the clipboard history, cloud sync and monitoring tools (the three
 // Windows' own history and cloud clipboard read), and out of the clipboard managers of others,
 // many of which check "Clipboard Viewer Ignore" instead (only its presence counts).
-RegisteredFormat exclude_format(L"ExcludeClipboardContentFromMonitorProcessing");
-RegisteredFormat history_format(L"CanIncludeInClipboardHistory");
-RegisteredFormat cloud_format(L"CanUploadToCloudClipboard");
-RegisteredFormat viewer_ignore_format(L"Clipboard Viewer Ignore");
+RegisteredFormat exclude_format("ExcludeClipboardContentFromMonitorProcessing");
+RegisteredFormat history_format("CanIncludeInClipboardHistory");
+RegisteredFormat cloud_format("CanUploadToCloudClipboard");
+RegisteredFormat viewer_ignore_format("Clipboard Viewer Ignore");
 // Set once the system has refused an empty block: then the marker is one zero byte at once.
 bool empty_block_refused = false;
 

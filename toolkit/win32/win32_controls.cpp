@@ -111,23 +111,25 @@ std::pair<DWORD, DWORD> SelectionOf(HWND field) {
 }
 
 /// The copy or cut a message asks of the edit control (WM_COPY, WM_CUT), or 0: the two messages
-/// themselves, and the keys going down for which the control copies without them.
+/// themselves, and the keys going down for which the control copies without them. (With Alt
+/// held too, the control would do nothing; a copy then is marked all the same.)
 UINT CopyOf(HWND field, UINT message, WPARAM key) {
-  if (message != WM_KEYDOWN) return message == WM_COPY || message == WM_CUT ? message : 0;
-  if (GetKeyState(VK_MENU) < 0) return 0;  // the control ignores keys with Alt
+  if (message == WM_COPY || message == WM_CUT) return message;
+  if (message != WM_KEYDOWN) return 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
   if (key == VK_INSERT && control && !shift) return WM_COPY;
-  if (key == VK_DELETE && shift && !control) {
-    const auto [start, end] = SelectionOf(field);
-    if (end > start) return WM_CUT;  // without a selection, the key deletes the character before the caret
-  }
-  return 0;
+  if (key != VK_DELETE || !shift || control) return 0;
+  // Without a selection, Shift+Delete deletes the character before the caret. (EM_GETSEL answers
+  // the start in its low word and the end in its high one: what a user types is held to 32,767
+  // units, the control's default limit.)
+  const auto selection = static_cast<DWORD>(SendMessageW(field, EM_GETSEL, 0, 0));
+  return HIWORD(selection) > LOWORD(selection) ? WM_CUT : 0;
 }
 
 // Throws nothing: the layer's event reports its own failures, and the system's calls throw none.
 LRESULT CALLBACK SecretFieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Bound before the procedure is set, unbound once the window is destroyed.
   const Binding* binding = BindingOf(hwnd);
-  if (binding == nullptr || binding->field_proc == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   const UINT copy = CopyOf(hwnd, message, wparam);
   if (copy == 0) return CallWindowProcW(binding->field_proc, hwnd, message, wparam, lparam);
   binding->events->NativeCopyRequested();
@@ -222,12 +224,8 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
   }
   ~Win32Edit() override {
     OverwriteText();
-    if (holds_secret_) {
-      // The control is destroyed with its own procedure again.
-      if (WNDPROC own = BindingOf(Hwnd())->field_proc)
-        SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
-      ForgetInputScope(Hwnd());
-    }
+    // The procedure passes the messages of its destruction on: its binding goes after them.
+    if (holds_secret_) ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
