@@ -94,7 +94,7 @@ int main(int argc, char** argv) try {
       TWipeOnExit wipe(S);
       AppendPasswordCharacters(SystemRandomWords(), S, PasswordLength(SystemRandomWords(), item));
       const auto [copy, direct_copy] = Alternated(
-          clicks, [&S] { Clipboard()->SetAsText(S); }, [&S] { DirectCopy(S); });
+          clicks, [&S] { Clipboard()->SetAsText(S, true); }, [&S] { DirectCopy(S); });
       std::printf(" copy_us %.1f direct_copy_us %.1f copy_per_direct %.2f", 1e6 * copy / clicks,
                   1e6 * direct_copy / clicks, copy / direct_copy);
     }

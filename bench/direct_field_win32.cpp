@@ -1,7 +1,7 @@
 // The direct click on Win32: the main window's EDIT child, and the clipboard opened for the
 // window that owns the main window, as the program opens it. The clipboard gets the text as
-// CF_UNICODETEXT and the three formats that keep it out of history, sync and monitoring (the
-// empty one as one zero byte, as Wine takes it); the formats are registered once. Like the
+// CF_UNICODETEXT and the four formats that keep it out of history, sync, monitoring and clipboard
+// managers (the empty ones as one zero byte, as Wine takes it); the formats are registered once. Like the
 // program, and as any program that must not leave a password behind, it overwrites the previous
 // password in the field's own buffer before the next one goes in, and the text it put on the
 // clipboard before the clipboard is emptied.
@@ -14,7 +14,7 @@
 namespace {
 HWND field = nullptr;
 HWND owner = nullptr;
-UINT exclude_format = 0, history_format = 0, cloud_format = 0;
+UINT exclude_format = 0, history_format = 0, cloud_format = 0, viewer_ignore_format = 0;
 
 BOOL CALLBACK FindField(HWND window, LPARAM) {
   if (!IsWindowVisible(window)) return TRUE;
@@ -45,6 +45,7 @@ bool DirectFieldFind() {
   exclude_format = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
   history_format = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
   cloud_format = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+  viewer_ignore_format = RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
   return field != nullptr;
 }
 
@@ -74,5 +75,6 @@ void DirectCopy(const std::string& utf8) {
   Place(exclude_format, &zero, 1);
   Place(history_format, &no, sizeof no);
   Place(cloud_format, &no, sizeof no);
+  Place(viewer_ignore_format, &zero, 1);
   CloseClipboard();
 }

@@ -7,7 +7,7 @@ namespace {
 TClipboard* g_clipboard = nullptr;
 }
 
-void TClipboard::SetAsText(const std::string& utf8) { WidgetSet().ClipboardSetText(utf8); }
+void TClipboard::SetAsText(const std::string& utf8, bool secret) { WidgetSet().ClipboardSetText(utf8, secret); }
 
 TClipboard* Clipboard() {
   if (g_clipboard == nullptr) g_clipboard = new TClipboard;

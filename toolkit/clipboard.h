@@ -5,9 +5,10 @@
 
 class TClipboard {
  public:
-  /// Replaces the whole system clipboard with `utf8` as text. Reports no failure: a clipboard
-  /// that another program holds is left as it was.
-  void SetAsText(const std::string& utf8);
+  /// Replaces the whole system clipboard with `utf8` as text, marked as a secret for clipboard
+  /// history, sync and managers when it is one (TWidgetSet::ClipboardSetText names the marks).
+  /// Reports no failure: a clipboard that another program holds is left as it was.
+  void SetAsText(const std::string& utf8, bool secret = false);
 };
 
 /// The clipboard object, made at its first use in a run.

@@ -206,6 +206,8 @@ class TWindowedControl : public TControl, public TNativeEvents {
   void NativeClicked() noexcept override;
   void NativeFocused(int item) noexcept override;
   bool NativeKey(TKey key, TShiftState shift, bool down) noexcept override;
+  /// Controls other than fields make no copy.
+  void NativeCopyRequested() noexcept override {}
 
  protected:
   /// Adds the keyboard stop to what every control is made with.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "toolkit/application_link.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
 
@@ -15,6 +16,7 @@ TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
   TEditState state;
   state.EchoMode = echo_mode_;
+  state.Secret = secret_;
   state.AccessibleName = accessible_name_;
   return MakeNative(state, edit_, [&] { return widget_set.CreateEdit(state, RequireParent(parent), *this); });
 }
@@ -71,7 +73,11 @@ void TEdit::CopyToClipboard() {
   if (selected_range.Length <= 0) return;
   std::string selected = Utf8Copy(text, selected_range.Start, selected_range.Length);
   TWipeOnExit wipe(selected);
-  Clipboard()->SetAsText(selected);
+  Clipboard()->SetAsText(selected, secret_);
+}
+
+void TEdit::NativeCopyRequested() noexcept {
+  DispatchToApplication([this] { CopyToClipboard(); });
 }
 
 void TEdit::SetProperty(std::string_view name, const TPropValue& value) {

@@ -18,6 +18,12 @@ class TEdit : public TWindowedControl {
   TEchoMode EchoMode() const { return echo_mode_; }
   void SetEchoMode(TEchoMode mode) { echo_mode_ = mode; }
 
+  /// Whether the field holds a secret (a password): its text then leaves it only marked as one,
+  /// by the copy step and by every way the widget set offers (TEditState::Secret), and no input
+  /// method reaches it. Fixed once the native field exists.
+  bool Secret() const { return secret_; }
+  void SetSecret(bool secret) { secret_ = secret; }
+
   /// The name assistive technology (a screen reader) announces the field by, instead of the
   /// text next to it. Never shown on screen.
   const std::string& AccessibleName() const { return accessible_name_; }
@@ -30,11 +36,13 @@ class TEdit : public TWindowedControl {
 
   /// Selects the whole text; does nothing when the text is empty.
   void SelectAll();
-  /// Hands the selected text to the clipboard, unless the field masks its text or nothing is
-  /// selected.
+  /// Hands the selected text to the clipboard, marked as a secret when the field holds one,
+  /// unless the field masks its text or nothing is selected.
   void CopyToClipboard();
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
+  /// The native field's own copy: CopyToClipboard, its failures reported as the layer's are.
+  void NativeCopyRequested() noexcept override;
 
  protected:
   std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
@@ -51,6 +59,7 @@ class TEdit : public TWindowedControl {
   TCharRange SelectionIn(const std::string& text) const;
 
   TEchoMode echo_mode_ = TEchoMode::emNormal;
+  bool secret_ = false;
   std::string accessible_name_;
   TNativeEdit* edit_ = nullptr;  // valid while HasNative()
 };

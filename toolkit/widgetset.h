@@ -41,6 +41,13 @@ enum class TEchoMode { emNormal, emPassword };
 struct TEditState : TNativeState {
   /// emPassword shows one mask character per character of the text.
   TEchoMode EchoMode = TEchoMode::emNormal;
+  /// The field holds a secret (a password). Then its text leaves it only marked as a secret, on
+  /// every way the widget set offers: each copy and cut (keys, context menu) carries the marks
+  /// ClipboardSetText gives a secret (made by the layer where the widget set reports them,
+  /// NativeCopyRequested), and so does each selection it offers to other programs (X11's
+  /// PRIMARY); a way that cannot carry them (a drag of the text) is not offered; no input method
+  /// composes in it or learns its text.
+  bool Secret = false;
   /// The name assistive technology announces the field by, instead of the text next to it;
   /// empty for none. Never shown.
   std::string AccessibleName;
@@ -101,6 +108,11 @@ class TNativeEvents {
   virtual void NativeFocused(int item) noexcept = 0;
   /// A key the layer rules over went down or up; true when it was handled and must not go on.
   virtual bool NativeKey(TKey key, TShiftState shift, bool down) noexcept = 0;
+  /// A field was asked to copy its selected text (a key, its context menu), or to cut it, which
+  /// the widget set then takes out of the field: the layer makes the copy, as CopyToClipboard
+  /// does, marked when the field holds a secret. For a widget set whose field would copy by
+  /// itself without the marks; other controls ignore it.
+  virtual void NativeCopyRequested() noexcept = 0;
 
  protected:
   ~TNativeEvents() = default;
@@ -248,8 +260,12 @@ class TWidgetSet {
   /// ClientRect will give it once made.
   virtual TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) = 0;
 
-  /// Replaces the whole system clipboard with `utf8` as text. Failures are silent.
-  virtual void ClipboardSetText(const std::string& utf8) = 0;
+  /// Replaces the whole system clipboard with `utf8` as text; a `secret` (a password) goes with
+  /// the marks that ask clipboard history, sync and managers to neither keep nor show it (Windows:
+  /// the formats "ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory" and
+  /// "CanUploadToCloudClipboard" holding 0, "Clipboard Viewer Ignore"; elsewhere the type
+  /// x-kde-passwordManagerHint holding "secret"). Failures are silent.
+  virtual void ClipboardSetText(const std::string& utf8, bool secret) = 0;
 };
 
 /// The process's widget set, made on first use by the build's one native implementation.

@@ -56,7 +56,11 @@ TNotifyEvent TForm1::MethodAddress(std::string_view name) {
 
 void TForm1::Loaded() {
   TForm::Loaded();
-  if (Edit1 != nullptr) Edit1->SetAccessibleName("Пароль");
+  if (Edit1 == nullptr) return;
+  // The field holds the passwords: whatever leaves it is marked as a secret, and no input method
+  // reaches it.
+  Edit1->SetSecret(true);
+  Edit1->SetAccessibleName("Пароль");
 }
 
 void TForm1::FormCreate(TObject* Sender) {

@@ -31,8 +31,8 @@ class TForm1 : public TForm {
   void FormCreate(TObject* Sender);
 
   bool BindField(std::string_view name, TComponent* component) override;
-  /// Names the password field for screen readers: it has no caption of its own, and the text
-  /// beside it is the maker's address.
+  /// Makes the password field one that holds a secret, and names it for screen readers: it has
+  /// no caption of its own, and the text beside it is the maker's address.
   void Loaded() override;
   TNotifyEvent MethodAddress(std::string_view name) override;
 };

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -123,6 +127,16 @@ Qt::Key QtKey(Key key, Modifiers modifiers) {
       return Qt::Key_Home;
     case Key::End:
       return Qt::Key_End;
+    case Key::Insert:
+      return Qt::Key_Insert;
+    case Key::Delete:
+      return Qt::Key_Delete;
+    case Key::C:
+      return Qt::Key_C;
+    case Key::V:
+      return Qt::Key_V;
+    case Key::X:
+      return Qt::Key_X;
   }
   return Qt::Key_unknown;
 }
@@ -165,6 +179,57 @@ class QtWindowDriver : public WindowDriver {
     QWidget* field = Widget(Stop::Field);
     field->setFocus();
     QTest::keyClicks(field, QString::fromStdString(text));
+  }
+
+  void ChooseFromFieldMenu(MenuEntry entry) override {
+    // The event the window system sends for the Menu key, at the field's middle.
+    QWidget* field = Widget(Stop::Field);
+    const QPoint middle = field->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, middle, field->mapToGlobal(middle));
+    QCoreApplication::sendEvent(field, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu opened";
+    // The entry whose text ends with its key, as QLineEdit writes it (Qt 6.4 names its actions
+    // no other way).
+    const QKeySequence key(entry == MenuEntry::Copy ? QKeySequence::Copy : QKeySequence::Cut);
+    const QString ending = QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+    QAction* action = nullptr;
+    for (QAction* candidate : menu->actions())
+      if (candidate->text().endsWith(ending)) action = candidate;
+    if (action == nullptr || !action->isEnabled()) {
+      menu->close();
+      FAIL() << "the context menu has no enabled entry for " << key.toString().toStdString();
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QCoreApplication::processEvents();
+  }
+
+  void SelectFieldWithMouse() override {
+    QWidget* field = Widget(Stop::Field);
+    const int middle = field->height() / 2;
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(1, middle));
+    QTest::mouseMove(field, QPoint(field->width() - 2, middle));
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(field->width() - 2, middle));
+  }
+
+  void DragFromFieldSelection() override {
+    QLineEdit* field = Field();
+    const int middle = field->height() / 2;
+    // Where the selected text's middle character begins.
+    const int half = static_cast<int>(field->selectedText().size() / 2);
+    int x = 0;
+    while (x < field->width() && field->cursorPositionAt(QPoint(x, middle)) < half) ++x;
+    // A drag the field starts runs its own loop until a drop: cancelled at once, so that the row
+    // fails rather than waits.
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [] { QDrag::cancel(); });
+    cancel.start();
+    QTest::mousePress(field, Qt::LeftButton, {}, QPoint(x, middle));
+    const int step = QApplication::startDragDistance() + 1;
+    for (int to = x - step; to > -4 * step; to -= step) QTest::mouseMove(field, QPoint(to, middle));
+    QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(-4 * step, middle));
+    QCoreApplication::processEvents();
   }
 
   void SwitchAwayAndBack() override {
@@ -212,25 +277,48 @@ class QtWindowDriver : public WindowDriver {
     return line != nullptr ? line->displayText().toStdString() : std::string();
   }
 
-  void PutOnClipboard(const std::string& text) override {
+  void PutOnClipboard(const std::string& text, Selection selection) override {
     if (!OnX11()) {
-      QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+      QGuiApplication::clipboard()->setText(QString::fromStdString(text), Mode(selection));
       return;
     }
     // xclip goes on serving the text from a process of its own until someone replaces it.
-    Xclip({QStringLiteral("-i")}, QByteArray::fromStdString(text));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PastedElsewhere() == text; }, 5000));
+    Xclip({QStringLiteral("-i")}, QByteArray::fromStdString(text), XclipName(selection));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PastedElsewhere(selection) == text; }, 5000));
   }
 
-  std::optional<std::string> PastedElsewhere() override {
+  std::optional<std::string> PastedElsewhere(Selection selection) override {
     if (!OnX11()) {
-      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData(Mode(selection));
       if (mime == nullptr || !mime->hasText()) return std::nullopt;
       return mime->text().toStdString();
     }
-    auto [code, output] = Xclip({QStringLiteral("-o")});
+    auto [code, output] = Xclip({QStringLiteral("-o")}, {}, XclipName(selection));
     if (code != 0) return std::nullopt;
     return output.toStdString();
+  }
+
+  bool HasPrimarySelection() override { return QGuiApplication::clipboard()->supportsSelection(); }
+
+  std::vector<std::string> MissingSecretMarks(Selection selection) override {
+    // KDE's convention, which its clipboard manager reads: the type x-kde-passwordManagerHint
+    // holding "secret".
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    QString types;
+    QByteArray value;
+    if (OnX11()) {
+      types = QString::fromUtf8(
+          Xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")}, {}, XclipName(selection))
+              .second);
+      if (types.split(QLatin1Char('\n')).contains(hint))
+        value = Xclip({QStringLiteral("-o"), QStringLiteral("-t"), hint}, {}, XclipName(selection)).second;
+    } else if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(Mode(selection))) {
+      types = mime->formats().join(QLatin1Char(' '));
+      value = mime->data(hint);
+    }
+    if (value == "secret") return {};
+    return {"x-kde-passwordManagerHint = \"secret\": the offer's types are " + types.simplified().toStdString() +
+            (value.isEmpty() ? std::string() : ", the hint holds \"" + value.toStdString() + "\"")};
   }
 
   void HandleWaitingEvents() override { QCoreApplication::processEvents(); }
@@ -271,6 +359,12 @@ class QtWindowDriver : public WindowDriver {
 
  private:
   static bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+  static QClipboard::Mode Mode(Selection selection) {
+    return selection == Selection::Clipboard ? QClipboard::Clipboard : QClipboard::Selection;
+  }
+  static QString XclipName(Selection selection) {
+    return selection == Selection::Clipboard ? QStringLiteral("clipboard") : QStringLiteral("primary");
+  }
 
   static TRect Rect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 

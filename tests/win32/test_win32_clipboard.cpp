@@ -55,6 +55,7 @@ std::string ClipboardText() {
 const UINT kExclude = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
 const UINT kHistory = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
 const UINT kCloud = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+const UINT kViewerIgnore = RegisterClipboardFormatW(L"Clipboard Viewer Ignore");
 
 std::string Dword(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
@@ -64,7 +65,7 @@ std::wstring Wintool() { return wintest::WindowsPath(TestPath("KVIRLIND_WINTOOL"
 
 using ClipboardTest = Win32WindowTest;
 
-TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheThreePrivacyFormats) {
+TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheFourPrivacyFormats) {
   TickCopyBox();
   ClickButton();
   const std::string password = EditText();
@@ -75,7 +76,8 @@ TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheThreePrivacyFormats) {
   ASSERT_FALSE(formats.empty());
   EXPECT_EQ(formats.front().id, static_cast<UINT>(CF_UNICODETEXT)) << "the text is what we put first";
   // Nothing else is there but what Windows makes from the text on request.
-  const std::set<UINT> allowed = {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT, CF_LOCALE, kExclude, kHistory, kCloud};
+  const std::set<UINT> allowed = {CF_UNICODETEXT, CF_TEXT,  CF_OEMTEXT, CF_LOCALE,
+                                  kExclude,       kHistory, kCloud,     kViewerIgnore};
   for (const auto& format : formats) EXPECT_TRUE(allowed.count(format.id)) << "format " << format.id;
 
   const auto text = Find(formats, CF_UNICODETEXT);
@@ -84,10 +86,12 @@ TEST_F(ClipboardTest, CopyPutsUnicodeTextBesideTheThreePrivacyFormats) {
   EXPECT_EQ(text->bytes.substr(2 * n), std::string(2, '\0'));
   EXPECT_EQ(wintest::Utf8(reinterpret_cast<const wchar_t*>(text->bytes.c_str())), password);
 
-  const auto exclude = Find(formats, kExclude);
-  ASSERT_TRUE(exclude);
-  EXPECT_LE(exclude->size, 1u);  // empty, or one zero byte where an empty block is refused (Wine)
-  EXPECT_EQ(exclude->bytes, std::string(exclude->size, '\0'));
+  for (UINT format : {kExclude, kViewerIgnore}) {
+    const auto present = Find(formats, format);
+    ASSERT_TRUE(present) << format;
+    EXPECT_LE(present->size, 1u) << format;  // empty, or one zero byte where an empty block is refused (Wine)
+    EXPECT_EQ(present->bytes, std::string(present->size, '\0')) << format;
+  }
   for (UINT format : {kHistory, kCloud}) {
     const auto flag = Find(formats, format);
     ASSERT_TRUE(flag) << format;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 
 #include "tests/test_files.h"
@@ -205,9 +206,74 @@ UINT VirtualKey(Key key) {
       return VK_HOME;
     case Key::End:
       return VK_END;
+    case Key::Insert:
+      return VK_INSERT;
+    case Key::Delete:
+      return VK_DELETE;
+    case Key::C:
+      return 'C';
+    case Key::V:
+      return 'V';
+    case Key::X:
+      return 'X';
   }
   return 0;
 }
+
+/// While it lives, chooses the entry of command `command` in the popup menu this thread opens,
+/// by its mnemonic, as the keyboard does; notes what it found.
+class MenuChooser {
+ public:
+  explicit MenuChooser(UINT command) : command_(command) {
+    current_ = this;
+    // A thread timer: the menu's own loop dispatches it while the menu is open.
+    timer_ = SetTimer(nullptr, 0, 20, &MenuChooser::Tick);
+  }
+  MenuChooser(const MenuChooser&) = delete;
+  MenuChooser& operator=(const MenuChooser&) = delete;
+  ~MenuChooser() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  /// What went wrong, if anything: no menu opened, no such entry, the entry greyed.
+  std::string fault = "no context menu opened";
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_ != nullptr && !current_->done_)
+      EnumThreadWindows(GetCurrentThreadId(), &MenuChooser::ChooseIfMenu, reinterpret_cast<LPARAM>(current_));
+  }
+  static BOOL CALLBACK ChooseIfMenu(HWND hwnd, LPARAM data) {
+    auto* self = reinterpret_cast<MenuChooser*>(data);
+    if (!IsWindowVisible(hwnd) || wintest::ClassName(hwnd) != L"#32768") return TRUE;
+    self->done_ = true;
+    auto* menu = reinterpret_cast<HMENU>(SendMessageW(hwnd, MN_GETHMENU, 0, 0));
+    const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+    self->fault = "the menu has no entry of command " + std::to_string(self->command_);
+    for (int i = 0; i < count; ++i) {
+      if (GetMenuItemID(menu, i) != self->command_) continue;
+      wchar_t text[128] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      const wchar_t* amp = wcschr(text, L'&');
+      if ((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0) {
+        self->fault = "the entry \"" + wintest::Utf8(text) + "\" is greyed";
+      } else if (amp == nullptr || amp[1] == 0) {
+        self->fault = "the entry \"" + wintest::Utf8(text) + "\" has no mnemonic";
+      } else {
+        self->fault.clear();
+        PostMessageW(hwnd, WM_CHAR, static_cast<WPARAM>(amp[1]), 1);
+        return FALSE;
+      }
+    }
+    EndMenu();
+    return FALSE;
+  }
+  static MenuChooser* current_;
+  UINT command_;
+  UINT_PTR timer_ = 0;
+  bool done_ = false;
+};
+MenuChooser* MenuChooser::current_ = nullptr;
 
 /// The main window on Win32. Keys are posted to the focused control as the keyboard delivers
 /// them, with the modifiers in the thread's key state while they are handled; clicks are the
@@ -233,6 +299,44 @@ class Win32WindowDriver : public WindowDriver {
     HWND field = Control(Stop::Field);
     SetFocus(field);
     for (wchar_t c : wintest::Wide(text)) PostMessageW(field, WM_CHAR, c, 1);
+    SettleMessages();
+  }
+
+  void ChooseFromFieldMenu(MenuEntry entry) override {
+    HWND field = Control(Stop::Field);
+    SetFocus(field);
+    MenuChooser chooser(entry == MenuEntry::Copy ? WM_COPY : WM_CUT);
+    // What the window's default procedure sends when the Menu key goes up (Wine's makes nothing
+    // of a posted one): the menu at the field's middle.
+    PostMessageW(field, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field), MAKELPARAM(-1, -1));
+    SettleMessages();
+    EXPECT_EQ(chooser.fault, "");
+  }
+
+  void SelectFieldWithMouse() override {
+    HWND field = Control(Stop::Field);
+    RECT client;
+    GetClientRect(field, &client);
+    const int middle = client.bottom / 2;
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, middle));
+    PostMessageW(field, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right - 2, middle));
+    PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 2, middle));
+    SettleMessages();
+  }
+
+  void DragFromFieldSelection() override {
+    HWND field = Control(Stop::Field);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // Where the selected text's middle character begins.
+    const LRESULT at = SendMessageW(field, EM_POSFROMCHAR, (start + end) / 2, 0);
+    RECT client;
+    GetClientRect(field, &client);
+    const int x = static_cast<short>(LOWORD(at)), middle = client.bottom / 2;
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, middle));
+    for (int to = x - 8; to > -40; to -= 8)
+      PostMessageW(field, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(static_cast<short>(to)), middle));
+    PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(-40)), middle));
     SettleMessages();
   }
 
@@ -298,7 +402,8 @@ class Win32WindowDriver : public WindowDriver {
     return wintest::Utf8(text);
   }
 
-  void PutOnClipboard(const std::string& text) override {
+  void PutOnClipboard(const std::string& text, Selection selection) override {
+    ASSERT_EQ(selection, Selection::Clipboard) << "Windows has no PRIMARY selection";
     ASSERT_TRUE(wintest::WaitFor([] { return OpenClipboard(nullptr) != FALSE; }, 10));
     EmptyClipboard();
     const std::wstring wide = wintest::Wide(text);
@@ -310,13 +415,57 @@ class Win32WindowDriver : public WindowDriver {
     CloseClipboard();
   }
 
-  std::optional<std::string> PastedElsewhere() override {
+  std::optional<std::string> PastedElsewhere(Selection selection) override {
+    if (selection != Selection::Clipboard) return std::nullopt;  // Windows has no PRIMARY selection
     wintest::Process reader(wintest::WindowsPath(TestPath("KVIRLIND_WINTOOL")), {L"print"});
     const std::string read = reader.ReadAll();
     const DWORD code = reader.Wait();
     if (code == 1) return std::nullopt;  // no text on the clipboard
     EXPECT_EQ(code, 0u) << "the reading process failed";
     return read;
+  }
+
+  bool HasPrimarySelection() override { return false; }
+
+  std::vector<std::string> MissingSecretMarks(Selection selection) override {
+    if (selection != Selection::Clipboard) return {"Windows has no PRIMARY selection"};
+    // The registered formats another process reads, by name: the size of each one's block and its
+    // first bytes in hexadecimal.
+    wintest::Process reader(wintest::WindowsPath(TestPath("KVIRLIND_WINTOOL")), {L"formats"});
+    std::istringstream listing(reader.ReadAll());
+    EXPECT_EQ(reader.Wait(), 0u) << "the reading process failed";
+    struct Found {
+      std::string size, bytes;
+    };
+    std::vector<std::pair<std::string, Found>> found;
+    std::string names;
+    for (std::string line; std::getline(listing, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // the pipe's text mode
+      std::vector<std::string> fields;
+      std::istringstream parts(line);
+      for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+      fields.resize(4);
+      found.push_back({fields[1], {fields[2], fields[3]}});
+      names += " " + (fields[1].empty() ? fields[0] : "\"" + fields[1] + "\"");
+    }
+    // Windows' own history and cloud clipboard read the three that came with them; clipboard
+    // managers of others check "Clipboard Viewer Ignore" or the first, whatever they hold.
+    struct Mark {
+      const char* name;
+      const char* bytes;  // nullptr: any
+    };
+    const Mark marks[] = {{"ExcludeClipboardContentFromMonitorProcessing", nullptr},
+                          {"CanIncludeInClipboardHistory", "00000000"},
+                          {"CanUploadToCloudClipboard", "00000000"},
+                          {"Clipboard Viewer Ignore", nullptr}};
+    std::vector<std::string> missing;
+    for (const Mark& mark : marks) {
+      const auto it = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == mark.name; });
+      if (it == found.end()) missing.push_back(std::string(mark.name) + ": not there; the formats are" + names);
+      else if (mark.bytes != nullptr && it->second.bytes != mark.bytes)
+        missing.push_back(std::string(mark.name) + ": holds " + it->second.bytes + ", not " + mark.bytes);
+    }
+    return missing;
   }
 
   void HandleWaitingEvents() override {

@@ -4,6 +4,9 @@
 //   wintool hold SECONDS [EVENT]   open the clipboard, print "held", keep it open until the named
 //                                  event is set or SECONDS pass, then close it
 //   wintool print                  print the clipboard's CF_UNICODETEXT as UTF-8 (exit 1: none)
+//   wintool formats                print each format on the clipboard, one a line: its number, its
+//                                  name (registered formats) and, for registered formats, its
+//                                  block's size and first 16 bytes in hexadecimal, tab-separated
 //   wintool wait-main SECONDS      wait for the visible window titled "Квирлинд"; print "found"
 //   wintool wait-focus CLASS SECONDS
 //                                  wait until the window's keyboard focus is on a control of window
@@ -71,6 +74,36 @@ int Print() {
   return 0;
 }
 
+int Formats() {
+  if (!OpenClipboardPatiently()) return 2;
+  for (UINT id = EnumClipboardFormats(0); id != 0; id = EnumClipboardFormats(id)) {
+    std::printf("%u", id);
+    // Registered formats are numbered from 0xC000; below are the system's, whose blocks (text
+    // among them) are not printed.
+    wchar_t name[256] = {};
+    if (id >= 0xC000 && GetClipboardFormatNameW(id, name, 256) > 0) {
+      std::printf("\t%s", wintest::Utf8(name).c_str());
+      SIZE_T size = 0;
+      std::string bytes;
+      if (HANDLE data = GetClipboardData(id)) {
+        size = GlobalSize(data);
+        if (const auto* p = static_cast<const unsigned char*>(GlobalLock(data))) {
+          for (SIZE_T i = 0; i < size && i < 16; ++i) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", p[i]);
+            bytes += hex;
+          }
+          GlobalUnlock(data);
+        }
+      }
+      std::printf("\t%lu\t%s", static_cast<unsigned long>(size), bytes.c_str());
+    }
+    std::printf("\n");
+  }
+  CloseClipboard();
+  return 0;
+}
+
 // Whether the keyboard focus of the thread that runs `main` is on a control of class
 // `window_class` inside it.
 bool FocusIsOn(HWND main, const std::wstring& window_class) {
@@ -99,6 +132,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"hold" && argc >= 3) return Hold(_wtof(argv[2]), argc >= 4 ? argv[3] : nullptr);
   if (command == L"print") return Print();
+  if (command == L"formats") return Formats();
   if (command == L"wait-main" && argc >= 3) {
     if (!wintest::WaitFor([] { return MainWindow() != nullptr; }, _wtof(argv[2]))) return 1;
     std::printf("found\n");
@@ -127,8 +161,9 @@ int wmain(int argc, wchar_t** argv) {
     Sleep(static_cast<DWORD>(_wtof(argv[2]) * 1000));
     return 0;
   }
-  std::fprintf(stderr,
-               "usage: wintool hold SECONDS [EVENT] | print | wait-main SECONDS | wait-focus CLASS SECONDS | copy |"
-               " close | stay SECONDS\n");
+  std::fprintf(
+      stderr,
+      "usage: wintool hold SECONDS [EVENT] | print | formats | wait-main SECONDS | wait-focus CLASS SECONDS | copy |"
+      " close | stay SECONDS\n");
   return 2;
 }

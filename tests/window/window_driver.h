@@ -50,7 +50,18 @@ inline std::string_view StopName(Stop stop) {
 const TControl* StopControl(Stop stop);
 
 /// The keys the behaviour tests press.
-enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down, Backspace, Home, End };
+enum class Key { Tab, Enter, Escape, Space, Left, Right, Up, Down, Backspace, Home, End, Insert, Delete, C, V, X };
+
+/// Where text that leaves a field goes: the clipboard, or X11's PRIMARY selection, which a
+/// middle click pastes.
+enum class Selection { Clipboard, Primary };
+
+inline std::string_view SelectionName(Selection selection) {
+  return selection == Selection::Clipboard ? "the clipboard" : "PRIMARY";
+}
+
+/// The entries of the field's context menu the tests choose.
+enum class MenuEntry { Copy, Cut };
 
 struct Modifiers {
   bool shift = false;
@@ -95,6 +106,14 @@ class WindowDriver {
   virtual void ChooseItem(int index) = 0;
   /// Types characters into the field at its caret (the field takes the focus first).
   virtual void Type(const std::string& text) = 0;
+  /// Opens the field's context menu as the Menu key does and chooses `entry` in it.
+  virtual void ChooseFromFieldMenu(MenuEntry entry) = 0;
+  /// Selects the field's whole text with the mouse: pressed at its start, dragged past its end.
+  virtual void SelectFieldWithMouse() = 0;
+  /// Presses the mouse inside the field's selected text and moves it out of the field to the
+  /// left, as dragging the text to another window would, then releases it. (A drag that the
+  /// field starts is cancelled, so that it never waits for a drop.)
+  virtual void DragFromFieldSelection() = 0;
   /// Another window of the desktop takes the activation, then the main window is activated
   /// again, as switching to another program and back does. Fails the test when it cannot.
   virtual void SwitchAwayAndBack() = 0;
@@ -129,11 +148,18 @@ class WindowDriver {
   /// the mask its native control draws in place of each character it hides.
   virtual std::string ShownText(const TEdit& field) = 0;
 
-  /// Text is put on the system clipboard from outside the window's code: by another program
-  /// where the widget set can take it from one (xclip on X11), else by the test itself.
-  virtual void PutOnClipboard(const std::string& text) = 0;
-  /// The clipboard's text as another program pastes it; nullopt when it holds none.
-  virtual std::optional<std::string> PastedElsewhere() = 0;
+  /// Text is put on the system clipboard (or PRIMARY) from outside the window's code: by another
+  /// program where the widget set can take it from one (xclip on X11), else by the test itself.
+  virtual void PutOnClipboard(const std::string& text, Selection selection = Selection::Clipboard) = 0;
+  /// The clipboard's (or PRIMARY's) text as another program pastes it; nullopt when it holds none.
+  virtual std::optional<std::string> PastedElsewhere(Selection selection = Selection::Clipboard) = 0;
+  /// Whether the window system has a PRIMARY selection for the program (X11 has; Windows and
+  /// weston have none).
+  virtual bool HasPrimarySelection() = 0;
+  /// The marks of a secret that what `selection` offers lacks, as another program reads its
+  /// formats (Windows) or types (X11): each one named with what was found instead; empty when it
+  /// carries them all.
+  virtual std::vector<std::string> MissingSecretMarks(Selection selection) = 0;
 
   /// Handles the events waiting for the window (repaints), without waiting for more.
   virtual void HandleWaitingEvents() = 0;

@@ -14,14 +14,15 @@
 //   (the shared window suite, test_qt_window, test_qt_focus_indicator). The field masks its
 //   text for the password echo mode (FieldEcho in the shared suite), keeps its selection like a
 //   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets);
-//   it tells input methods nothing of its text (input_method_wayland_*, input_method_ibus, the
-//   shared suite) and marks what it puts on PRIMARY or the clipboard as a secret
-//   (test_qt_clipboard_x11).
+//   a field the layer says holds a secret tells input methods nothing of its text
+//   (input_method_wayland_*, input_method_ibus, the shared suite), offers no drag of it, and
+//   marks what it puts on PRIMARY or the clipboard by itself as a secret (every way out in
+//   tests/window/secret_exits.cpp, and test_qt_clipboard_x11).
 // - Error box: QMessageBox, a child of the window the layer names, on Wayland too
 //   (test_qt_errors, test_qt_wayland_frame).
-// - Clipboard (qt_clipboard.cpp): the text with the password manager hint (test_qt_clipboard_x11);
-//   at exit on X11, the hand-over to a clipboard manager, bounded, so that one that never answers
-//   does not keep the process (clipboard_managers).
+// - Clipboard (qt_clipboard.cpp): the text, with the password manager hint for a secret
+//   (test_qt_clipboard_x11, secret_exits); at exit on X11, the hand-over to a clipboard manager,
+//   bounded, so that one that never answers does not keep the process (clipboard_managers).
 // - Icons (qt_icons.cpp): every image of the application icon read by Qt's image reader
 //   (test_qt_icons).
 #include <QAccessible>
@@ -221,7 +222,7 @@ class QtWidgetSet : public TWidgetSet {
     return MeasureQtRadioGroupClientRect(caption, size);
   }
 
-  void ClipboardSetText(const std::string& utf8) override { clipboard_.SetText(utf8); }
+  void ClipboardSetText(const std::string& utf8, bool secret) override { clipboard_.SetText(utf8, secret); }
 
  private:
   std::string program_name_;

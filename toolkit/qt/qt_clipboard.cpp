@@ -39,12 +39,12 @@ class ManagerAnswer : public QAbstractNativeEventFilter {
 
 QtClipboard::~QtClipboard() { WipeAndRelease(offered_); }
 
-void QtClipboard::SetText(const std::string& utf8) {
+void QtClipboard::SetText(const std::string& utf8, bool secret) {
   // As for the field: we keep a reference to the text the clipboard offers and wipe it once the
   // next offer has replaced it.
   QString previous = std::move(offered_);
   offered_ = ToQString(utf8);
-  QGuiApplication::clipboard()->setMimeData(SecretText(offered_), QClipboard::Clipboard);
+  QGuiApplication::clipboard()->setMimeData(TextOffer(offered_, secret), QClipboard::Clipboard);
   WipeAndRelease(previous);
 }
 
@@ -76,11 +76,11 @@ void QtClipboard::HandOverToManager() {
   if (clipboard->ownsSelection()) clipboard->clear(QClipboard::Selection);
 }
 
-QMimeData* SecretText(const QString& text) {
+QMimeData* TextOffer(const QString& text, bool secret) {
   auto* mime = new QMimeData;
   mime->setText(text);
   // Asks clipboard managers and history tools to neither keep nor show the text.
-  mime->setData(QString::fromLatin1(kSecretHint), QByteArrayLiteral("secret"));
+  if (secret) mime->setData(QString::fromLatin1(kSecretHint), QByteArrayLiteral("secret"));
   return mime;
 }
 

@@ -13,8 +13,8 @@ class QMimeData;
 /// it is, neither keeps nor shows such an offer; other managers may or may not read it.
 inline constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 
-/// A new offer of `text` (sharing it) as plain text, marked as a secret.
-QMimeData* SecretText(const QString& text);
+/// A new offer of `text` (sharing it) as plain text, marked as a secret when `secret`.
+QMimeData* TextOffer(const QString& text, bool secret = true);
 /// Whether `mime` is marked as a secret.
 bool IsSecretText(const QMimeData& mime);
 
@@ -27,8 +27,8 @@ class QtClipboard {
   ~QtClipboard();
 
   /// Replaces the clipboard's content with `utf8` as text, marked as a secret for clipboard
-  /// managers.
-  void SetText(const std::string& utf8);
+  /// managers when `secret`.
+  void SetText(const std::string& utf8, bool secret);
 
   /// Call at exit, before the application goes. On X11, where a clipboard manager runs and the
   /// program still offers the clipboard or PRIMARY (its own copy or the field's), hands the

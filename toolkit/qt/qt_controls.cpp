@@ -82,27 +82,37 @@ class CaretOnlyWithFocus : public QProxyStyle {
   }
 };
 
-// The password field. Like a native Windows field, it selects nothing when the focus arrives
-// (Qt's selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows
-// the selection only while it has the focus (Qt's keeps it highlighted).
+// The edit field. Like a native Windows field, it selects nothing when the focus arrives (Qt's
+// selects all on Tab), keeps its selection when the focus leaves (Qt's drops it) and shows the
+// selection only while it has the focus (Qt's keeps it highlighted).
 //
-// Its text stays where the user puts it. It tells input methods nothing of its text: QLineEdit
-// answers their queries (surrounding text, selection) with its text in every echo mode, and Qt's
-// IBus and Wayland text-input plugins pass the answers on whenever the field takes the focus or
-// its caret moves, whatever the widget's attribute and hints say; the engines on the other side
-// may keep what they learn. So it takes no input method at all: keys reach it as plain key
-// events, letters and digits type as ever, but compose sequences, dead keys and input-method
-// composition (a CJK engine, a virtual keyboard's predictions) do not work in this field. And
-// whatever of its text it puts on X11's PRIMARY selection or on the clipboard by itself (a
-// selection by mouse or keys, Ctrl+C) is marked as a secret, as the copy step marks its copy.
+// Its text stays where the user puts it. A field that holds a secret (the layer says so) keeps
+// it from every other program:
+// - It tells input methods nothing of its text: QLineEdit answers their queries (surrounding
+//   text, selection) with its text in every echo mode, and Qt's IBus and Wayland text-input
+//   plugins pass the answers on whenever the field takes the focus or its caret moves, whatever
+//   the widget's attribute and hints say; the engines on the other side may keep what they
+//   learn. So it takes no input method at all: keys reach it as plain key events, letters and
+//   digits type as ever, but compose sequences, dead keys and input-method composition (a CJK
+//   engine, a virtual keyboard's predictions) do not work in it.
+// - Whatever of its text it puts on X11's PRIMARY selection or on the clipboard by itself (a
+//   selection by mouse or keys; Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete; its context menu's
+//   Copy and Cut) is marked as a secret, as the copy step marks its copy. QLineEdit makes those
+//   offers inside its private code, from many places, as plain text; the field replaces each one
+//   with the same text marked while the call that made it still runs (QClipboard::changed comes
+//   from within it), before the event loop can answer another program asking for it.
+// - It offers no drag of its text (QLineEdit's own is off unless turned on): a drop carries no
+//   mark, and the program it lands in may keep it.
 class FieldWidget : public QLineEdit {
  public:
-  explicit FieldWidget(QWidget* parent) : QLineEdit(parent), style_(new CaretOnlyWithFocus) {
+  FieldWidget(QWidget* parent, bool secret) : QLineEdit(parent), style_(new CaretOnlyWithFocus), secret_(secret) {
     style_->setParent(this);
     setStyle(style_);
     HideSelection();
+    if (!secret) return;
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    setDragEnabled(false);
     // The field's own copies reach the clipboard as plain text; the signal comes while the call
     // that set it still runs, before another program can ask for the text.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
@@ -113,6 +123,7 @@ class FieldWidget : public QLineEdit {
   }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (!secret_) return QLineEdit::inputMethodQuery(query);
     switch (query) {
       case Qt::ImEnabled:
         return false;
@@ -150,6 +161,7 @@ class FieldWidget : public QLineEdit {
 
  private:
   CaretOnlyWithFocus* style_;
+  bool secret_;
   // The texts of the field's own offers we marked, by clipboard mode, wiped once replaced.
   QString offered_[2];
 
@@ -174,7 +186,7 @@ class FieldWidget : public QLineEdit {
     QString& kept = offered_[mode == QClipboard::Selection ? 1 : 0];
     QString previous = std::move(kept);
     kept = text;
-    clipboard->setMimeData(SecretText(kept), mode);  // frees the plain offer
+    clipboard->setMimeData(TextOffer(kept), mode);  // frees the plain offer
     WipeAndRelease(text);
     WipeAndRelease(previous);
   }
@@ -192,7 +204,8 @@ class FieldWidget : public QLineEdit {
 
 class QtEdit : public QtFocusable<TNativeEdit> {
  public:
-  QtEdit(const TEditState& state, QWidget* parent, TNativeEvents& events) : QtFocusable(new FieldWidget(parent)) {
+  QtEdit(const TEditState& state, QWidget* parent, TNativeEvents& events)
+      : QtFocusable(new FieldWidget(parent, state.Secret)) {
     Watch(events, widget_);
     if (state.EchoMode == TEchoMode::emPassword) Line()->setEchoMode(QLineEdit::Password);
     if (!state.AccessibleName.empty()) SetAccessibleName(state.AccessibleName);

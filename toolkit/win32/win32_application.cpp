@@ -18,12 +18,15 @@
 //   items, the form's children inside the group box, at the places the layer laid out before
 //   the group was made. The field masks its text for the password echo mode (FieldEcho in
 //   the shared suite), is named for assistive technology by a static of no size
-//   (test_win32_accessible), overwrites its previous text in place (test_win32_secrets) and has
-//   no input context and the private input scope (the shared suite).
+//   (test_win32_accessible) and overwrites its previous text in place (test_win32_secrets). A
+//   field the layer says holds a secret has no input context and the private input scope (the
+//   shared suite), and its own copies and cuts (keys, context menu, WM_COPY and WM_CUT) carry
+//   the marks of a secret, its messages passing through a procedure of ours on to the control's
+//   (every way out in tests/window/secret_exits.cpp).
 // - Error box: MessageBox owned by the window the layer names (test_win32_program).
-// - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95) with the formats that
-//   keep it out of history and cloud sync; our previous text wiped before it is replaced
-//   (test_win32_clipboard, test_win32_secrets).
+// - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95), for a secret with
+//   the formats that keep it out of history, cloud sync and clipboard managers; our previous
+//   text wiped before it is replaced (test_win32_clipboard, secret_exits, test_win32_secrets).
 // - Icons (win32_icons.cpp): the program file's icon group, and the application icon decoded by
 //   the system (test_win32_resources).
 
@@ -219,8 +222,8 @@ class Win32WidgetSet : public TWidgetSet {
     return win32::MeasureRadioGroupClientRect(size);
   }
 
-  void ClipboardSetText(const std::string& utf8) override {
-    CopyText(Process().app_window, Process().platform_id, utf8);
+  void ClipboardSetText(const std::string& utf8, bool secret) override {
+    CopyText(Process().app_window, Process().platform_id, utf8, secret);
   }
 
  private:

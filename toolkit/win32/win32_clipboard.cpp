@@ -1,5 +1,5 @@
 // The Win32 clipboard: the password as the platform's text, marked so that clipboard history,
-// cloud sync and monitoring tools leave it alone. The clipboard is held open only within one
+// cloud sync, monitoring tools and clipboard managers leave it alone. The clipboard is held open only within one
 // call, every block it refuses is wiped and freed, and the text it holds from us (the previous
 // password) is wiped before it is emptied.
 #include "toolkit/win32/win32_clipboard.h"
@@ -67,21 +67,25 @@ class GlobalBlock {
 /// registered (tried again at the next use).
 class RegisteredFormat {
  public:
-  explicit constexpr RegisteredFormat(const wchar_t* name) : name_(name) {}
+  explicit constexpr RegisteredFormat(const char* name) : name_(name) {}
   UINT get() {
-    if (format_ == 0) format_ = RegisterClipboardFormatW(name_);
+    // The names are ASCII: half the bytes of the UTF-16 ones, for the same formats.
+    if (format_ == 0) format_ = RegisterClipboardFormatA(name_);
     return format_;
   }
 
  private:
-  const wchar_t* name_;
+  const char* name_;
   UINT format_ = 0;
 };
 
-// Keep the password out of the clipboard history, cloud sync and monitoring tools.
-RegisteredFormat exclude_format(L"ExcludeClipboardContentFromMonitorProcessing");
-RegisteredFormat history_format(L"CanIncludeInClipboardHistory");
-RegisteredFormat cloud_format(L"CanUploadToCloudClipboard");
+// Keep the password out of the clipboard history, cloud sync and monitoring tools (the three
+// Windows' own history and cloud clipboard read), and out of the clipboard managers of others,
+// many of which check "Clipboard Viewer Ignore" instead (only its presence counts).
+RegisteredFormat exclude_format("ExcludeClipboardContentFromMonitorProcessing");
+RegisteredFormat history_format("CanIncludeInClipboardHistory");
+RegisteredFormat cloud_format("CanUploadToCloudClipboard");
+RegisteredFormat viewer_ignore_format("Clipboard Viewer Ignore");
 // Set once the system has refused an empty block: then the marker is one zero byte at once.
 bool empty_block_refused = false;
 
@@ -152,16 +156,17 @@ void PlaceText(std::string_view utf8, DWORD platform_id) {
 
 }  // namespace
 
-void CopyText(HWND owner, DWORD platform_id, std::string_view utf8) {
+void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret) {
   ClipboardSession session(owner);
   if (!session.open()) return;  // another program holds it: the password stays in the field only
   WipeOwnText(owner, platform_id == VER_PLATFORM_WIN32_WINDOWS ? CF_TEXT : CF_UNICODETEXT);
   if (!EmptyClipboard()) return;
   PlaceText(utf8, platform_id);
-  // Keeps the password out of the clipboard history, cloud sync and monitoring tools.
+  if (!secret) return;
   PlaceEmpty(exclude_format);
   PlaceDword(history_format, 0);
   PlaceDword(cloud_format, 0);
+  PlaceEmpty(viewer_ignore_format);
 }
 
 }  // namespace win32

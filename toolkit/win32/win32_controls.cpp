@@ -94,6 +94,50 @@ void ForgetInputScope(HWND field) {
   if (const SetInputScopeFunction set = InputScopeSetter()) set(field, IS_DEFAULT);
 }
 
+// A field that holds a secret has its own copies made by the layer. The edit control copies and
+// cuts by itself, as CF_UNICODETEXT alone: on Ctrl+C and Ctrl+X (its WM_CHAR sends it WM_COPY and
+// WM_CUT), from its context menu (whose Copy and Cut send it the same), on WM_COPY and WM_CUT from
+// anywhere, and on Ctrl+Insert and Shift+Delete, for which Wine's copies and cuts without a
+// message. Its messages pass through the procedure below on their way to the control's own: each
+// of those copies is asked of the layer instead, which makes it as the copy step makes its own,
+// marked; a cut's text then goes from the field. The rest goes on unchanged. The control stays a
+// window of the system's class; only this field's messages pass through code of ours.
+
+/// Start and end of the field's selection, in UTF-16 units.
+std::pair<DWORD, DWORD> SelectionOf(HWND field) {
+  DWORD start = 0, end = 0;
+  SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+/// The copy or cut a message asks of the edit control (WM_COPY, WM_CUT), or 0: the two messages
+/// themselves, and the keys going down for which the control copies without them. (With Alt
+/// held too, the control would do nothing; a copy then is marked all the same.)
+UINT CopyOf(HWND field, UINT message, WPARAM key) {
+  if (message == WM_COPY || message == WM_CUT) return message;
+  if (message != WM_KEYDOWN) return 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+  if (key == VK_INSERT && control && !shift) return WM_COPY;
+  if (key != VK_DELETE || !shift || control) return 0;
+  // Without a selection, Shift+Delete deletes the character before the caret. (EM_GETSEL answers
+  // the start in its low word and the end in its high one: what a user types is held to 32,767
+  // units, the control's default limit.)
+  const auto selection = static_cast<DWORD>(SendMessageW(field, EM_GETSEL, 0, 0));
+  return HIWORD(selection) > LOWORD(selection) ? WM_CUT : 0;
+}
+
+// Throws nothing: the layer's event reports its own failures, and the system's calls throw none.
+LRESULT CALLBACK SecretFieldProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Bound before the procedure is set, unbound once the window is destroyed.
+  const Binding* binding = BindingOf(hwnd);
+  const UINT copy = CopyOf(hwnd, message, wparam);
+  if (copy == 0) return CallWindowProcW(binding->field_proc, hwnd, message, wparam, lparam);
+  binding->events->NativeCopyRequested();
+  // What a cut takes away (a read-only field keeps it: the control refuses).
+  if (copy == WM_CUT) CallWindowProcW(binding->field_proc, hwnd, WM_CLEAR, 0, 0);
+  return 0;
+}
+
 // The sizes of the kinds that size themselves, from their text's size in the message font: the
 // same whether measured before the control is made or after.
 
@@ -170,12 +214,18 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
                                  (state.EchoMode == TEchoMode::emPassword ? ES_PASSWORD : 0),
                         .ex_style = WS_EX_CLIENTEDGE,
                         .binding = {.events = &events}},
-                       state, parent) {
+                       state, parent),
+        holds_secret_(state.Secret) {
+    if (!holds_secret_) return;
     KeepFromInputMethods(Hwnd());
+    // The procedure finds the control's own in the binding once SetWindowLongPtr has answered it.
+    BindingOf(Hwnd())->field_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SecretFieldProc)));
   }
   ~Win32Edit() override {
     OverwriteText();
-    ForgetInputScope(Hwnd());
+    // The procedure passes the messages of its destruction on: its binding goes after them.
+    if (holds_secret_) ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
@@ -214,10 +264,11 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
 
   // Start and end of the selection, in UTF-16 units.
   std::pair<int, int> Selection() const {
-    DWORD start = 0, end = 0;
-    SendMessageW(Hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto [start, end] = SelectionOf(Hwnd());
     return {static_cast<int>(start), static_cast<int>(end)};
   }
+
+  bool holds_secret_;
 };
 
 class Win32CheckBox : public Win32Focusable<TNativeCheckBox> {

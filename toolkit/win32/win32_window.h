@@ -4,7 +4,8 @@
 //
 // The controls are windows of the system's classes (BUTTON, EDIT, STATIC) with the system's
 // procedures, as a window written directly has them: no message of theirs passes through code
-// of ours. What the layer needs of them arrives elsewhere: their notifications (clicks, focus) at
+// of ours, but those of a field that holds a secret, whose own copies the layer makes
+// (win32_controls.cpp). What the layer needs of them arrives elsewhere: their notifications (clicks, focus) at
 // the form, and their keys in the message loop, where the layer takes them before the control
 // sees them, as a dialog manager does. Window handles are bound to their state in tables of the
 // process, which cost the window server nothing per message.
@@ -57,6 +58,7 @@ struct Binding {
   int item = -1;                    // the radio item the window is, or -1
   bool clicks = false;              // push button: BN_CLICKED goes to the layer
   bool transparent = false;         // label: drawn on the window's own background
+  WNDPROC field_proc = nullptr;     // a field that holds a secret: the control's own procedure
 };
 
 /// The binding of a child window we made, or nullptr.
