@@ -55,9 +55,9 @@ for i in $(seq 0 $((sessions - 1))); do
 done
 for pid in "${boots[@]}"; do wait "$pid" || { echo "A test session's Wine prefix could not be made." >&2; exit 1; }; done
 unset DISPLAY
-# The sessions as CTest's resources, in a file of this run's own, so that runs for several builds
-# may go side by side.
+# The sessions as CTest's resources, in a file of this run's own (which the presets
+# "<preset>-sessions" find through KVIRLIND_TEST_SESSIONS), so that runs for several builds may go
+# side by side.
 (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"session\": [${slots[*]}]}]}") >"$work/sessions.json"
 
-KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset-sessions" --resource-spec-file "$work/sessions.json" \
-  -j "$sessions" "$@"
+KVIRLIND_TEST_SESSIONS=$work ctest --preset "$preset-sessions" -j "$sessions" "$@"
