@@ -6,7 +6,8 @@
 # meet.
 # Usage: windows-tests.sh PRESET RUNNER [CTEST ARGS...]
 #   PRESET  win64 or win32-tests; RUNNER tools/win64-run.sh or tools/win32-run.sh
-#   KVIRLIND_WINDOWS_SESSIONS  how many sessions (default 2: one per core of the machines here)
+#   KVIRLIND_WINDOWS_SESSIONS  how many sessions (default 2; the test command runs each suite with
+#                              3, beside the other suite: the tests mostly wait for Wine)
 #   e.g. windows-tests.sh win64 tools/win64-run.sh -R test_win32_program
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: windows-tests.sh PRESET RUNNER [CTEST ARGS...]" >&2; exit 2; }
