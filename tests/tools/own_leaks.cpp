@@ -113,7 +113,10 @@ void Say(const std::string& text) {
 }
 
 [[gnu::noinline]] void JudgeLeaks() {
-  std::string folder = (fs::temp_directory_path() / "kvirlind-leaks-XXXXXX").string();
+  std::error_code error;
+  fs::path temporary = fs::temp_directory_path(error);
+  if (error) temporary = "/tmp";
+  std::string folder = (temporary / "kvirlind-leaks-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) {
     Say("LeakSanitizer: no folder for the leak report; checking every leak\n");
     if (__lsan_do_recoverable_leak_check() != 0) _exit(1);
@@ -124,7 +127,6 @@ void Say(const std::string& text) {
   const bool leaked = __lsan_do_recoverable_leak_check() != 0;
   __sanitizer_set_report_path("stderr");
   std::string report;
-  std::error_code error;
   for (const auto& file : fs::directory_iterator(folder, error)) {
     std::ifstream in(file.path());
     report += std::string(std::istreambuf_iterator<char>(in), {});
