@@ -185,22 +185,8 @@ TEST_F(SecretsTest, TheNextPasswordLeavesNoCopyOfThePreviousOne) {
 #endif
 }
 
-// How the field goes: alone, or with its window.
-struct Going {
-  const char* name;
-  void (*go)();
-};
-const Going kGoings[] = {
-    {"the field alone",
-     [] {
-       delete Form1->Edit1;
-       Form1->Edit1 = nullptr;
-     }},
-    {"the window with it", FreeMainWindow},
-};
-
 TEST_F(SecretsTest, NoCopyOfTheFieldsTextStaysWhenItGoes) {
-  for (const Going& going : kGoings) {
+  for (const FieldGoing& going : kFieldGoings) {
     SCOPED_TRACE(going.name);
     if (Form1 == nullptr || Form1->Edit1 == nullptr) {
       FreeMainWindow();

@@ -318,6 +318,17 @@ class EmptyingWatch {
 
 class SecretsTest : public Win32WindowTest {
  protected:
+  /// Clicks in the third range until the field shows a password of the longest length, then
+  /// takes its masked runs and searches this process's memory for them.
+  void ShowTheLongestPassword(Needles& needles, Found& found) {
+    HWND field = Native(*Form1->Edit1);
+    ChooseItem(2);
+    for (int click = 0; click < 500 && GetWindowTextLengthW(field) != static_cast<int>(kLongest); ++click)
+      ClickButton();
+    ASSERT_TRUE(MaskedRunsOfField(field, needles));
+    SearchOwnMemory(needles, found);
+  }
+
   // The longest password there is, 24 characters (clicked for until one comes): a freed block of
   // it keeps at least 8 of them past the links the heap writes over the first 16 bytes of a block
   // it frees. Then the next one, of 6 to 8 characters: its blocks do not simply reuse (and
@@ -326,12 +337,9 @@ class SecretsTest : public Win32WindowTest {
   void MakeTwoPasswordsAndSearchForTheFirst(bool ticked) {
     static Found shown, after;  // large: not on the stack that is searched
     HWND field = Native(*Form1->Edit1);
-    ChooseItem(2);
-    for (int click = 0; click < 500 && GetWindowTextLengthW(field) != static_cast<int>(kLongest); ++click)
-      ClickButton();
     Needles needles;
-    ASSERT_TRUE(MaskedRunsOfField(field, needles));
-    SearchOwnMemory(needles, shown);
+    ShowTheLongestPassword(needles, shown);
+    if (HasFatalFailure()) return;
     // Asked for after the search, so that asking changes nothing the search sees.
     const auto clipboard_block = ticked ? ClipboardTextBlock() : std::pair<std::uintptr_t, std::uintptr_t>{};
     auto on_clipboard = [&clipboard_block](const Place& place) {
@@ -419,35 +427,17 @@ std::pair<std::uintptr_t, std::uintptr_t> FieldBuffer(const Found& shown, const 
   return {0, 0};
 }
 
-// How the field goes: alone, or with its window.
-struct Going {
-  const char* name;
-  void (*go)();
-};
-const Going kGoings[] = {
-    {"the field alone",
-     [] {
-       delete Form1->Edit1;
-       Form1->Edit1 = nullptr;
-     }},
-    {"the window with it", FreeMainWindow},
-};
-
 TEST_F(SecretsTest, TheFieldsBufferHoldsNothingOfThePasswordOnceItGoes) {
   static Found shown;  // large: not on the stack that is searched
-  for (const Going& going : kGoings) {
+  for (const FieldGoing& going : kFieldGoings) {
     SCOPED_TRACE(going.name);
     if (Form1 == nullptr || Form1->Edit1 == nullptr) {
       FreeMainWindow();
       OpenMainWindow();
     }
-    HWND field = Native(*Form1->Edit1);
-    ChooseItem(2);
-    for (int click = 0; click < 500 && GetWindowTextLengthW(field) != static_cast<int>(kLongest); ++click)
-      ClickButton();
     Needles needles;
-    ASSERT_TRUE(MaskedRunsOfField(field, needles));
-    SearchOwnMemory(needles, shown);
+    ShowTheLongestPassword(needles, shown);
+    if (HasFatalFailure()) return;
     std::pair<std::uintptr_t, std::uintptr_t> buffer;
     {
       const HeapMap heaps;

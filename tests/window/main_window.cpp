@@ -24,6 +24,15 @@ void FreeMainWindow() {
   Form1 = nullptr;
 }
 
+const FieldGoing kFieldGoings[2] = {
+    {"the field alone",
+     [] {
+       delete Form1->Edit1;
+       Form1->Edit1 = nullptr;
+     }},
+    {"the window with it", FreeMainWindow},
+};
+
 namespace window {
 
 const TControl* StopControl(Stop stop) {

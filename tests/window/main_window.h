@@ -15,6 +15,14 @@ void ActivateMainWindow();
 /// Frees the main window through the layer.
 void FreeMainWindow();
 
+/// A way the main window's field goes, for the tests of what it leaves behind.
+struct FieldGoing {
+  const char* name;
+  void (*go)();
+};
+/// The field alone (freed through the layer), and the window with it.
+extern const FieldGoing kFieldGoings[2];
+
 /// A test with a fresh main window (OpenMainWindow), closed after it (CloseMainWindow).
 class MainWindowTest : public ::testing::Test {
  protected:
