@@ -28,20 +28,25 @@ unset SOURCE_DATE_EPOCH
 # What the Debian package holds: the program, the icon's images and the gzipped manual page and
 # changelog (the rest is configured, not built).
 linux_targets=(kvirlind kvirlind_icon_files kvirlind_linux_docs)
-# build COPY: a copy of the sources in COPY, its Windows and Linux packages built there.
+# Both copies of the sources are taken now, so that a file edited while the first one builds
+# goes into neither.
+first="$work/first/kvirlind"
+second="$work/second/kvirlind-again"
+mkdir -p "$first" "$second"
+git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf "$work/sources.tar"
+tar -xf "$work/sources.tar" -C "$first"
+tar -xf "$work/sources.tar" -C "$second"
+rm "$work/sources.tar"
+# build COPY: the Windows and Linux packages of the sources in COPY, built there.
 build() {
   local copy=$1
-  echo "Sources copied to $copy, built without tests"
-  mkdir -p "$copy"
-  git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$copy"
+  echo "Building in $copy without tests"
   (cd "$copy" && SOURCE_DATE_EPOCH=$commit_time cmake --preset win32 -DKVIRLIND_TESTS=OFF >/dev/null \
     && cmake --build --preset win32 >/dev/null && cd build/win32 && cpack >/dev/null)
   (cd "$copy" && SOURCE_DATE_EPOCH=$commit_time cmake --preset linux -DKVIRLIND_TESTS=OFF >/dev/null \
     && cmake --build --preset linux --target "${linux_targets[@]}" >/dev/null && cd build/linux \
     && cpack -G DEB >/dev/null)
 }
-first="$work/first/kvirlind"
-second="$work/second/kvirlind-again"
 build "$first"
 # The second build is independent of the first: when the compiler cache is used, it uses a cache
 # of its own (filled by earlier second builds only), so that nothing the first build compiled can
