@@ -105,7 +105,7 @@ files)
     esac
   }
   check "the desktop entry's Icon is an installed icon (Icon=$icon)" installed_icon "$icon"
-  # The main categories of the freedesktop.org menu specification: a menu files an entry under one
+  # The main categories of the freedesktop.org desktop menus: a menu files an entry under one
   # of them, and shows no entry that has none.
   main_categories=" AudioVideo Audio Video Development Education Game Graphics Network Office Science Settings System Utility "
   has_main_category() {
