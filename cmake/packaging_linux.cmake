@@ -78,4 +78,10 @@ if(KVIRLIND_TESTS AND NOT CMAKE_CROSSCOMPILING AND NOT KVIRLIND_SANITIZE)
     FIXTURES_REQUIRED linux_package TIMEOUT 300 SKIP_RETURN_CODE 77)
   # apt-get and dpkg take one lock for the whole system.
   set_tests_properties(linux_package_install PROPERTIES RUN_SERIAL ON)
+  # The Windows and Linux packages built twice from copies of the sources in fresh folders and
+  # compared byte for byte. It makes four builds of its own, so the linux test preset leaves it
+  # out and the test command's package step runs it alone: ctest --preset linux-reproducible.
+  add_test(NAME packages_reproducible
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/packaging/reproducible.sh" "${PROJECT_SOURCE_DIR}")
+  set_tests_properties(packages_reproducible PROPERTIES LABELS reproducible TIMEOUT 1800)
 endif()

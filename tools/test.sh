@@ -5,8 +5,8 @@
 # each on an Xvfb display with a fresh Wine prefix: the 64-bit build under wine64, and the shipped
 # 32-bit program, its installer and the 32-bit test programs in the project's 32-bit runtime
 # (tools/win32-run.sh; KVIRLIND_SKIP_WIN32_RUNTIME=1 skips that part by hand, with a warning).
-# The packages of the 32-bit Windows and the Linux builds are made, and a second build of the
-# same sources must give the same files.
+# The packages of the 32-bit Windows and the Linux builds are made twice, from copies of the
+# sources in fresh folders, and must be the same files (the CTest test packages_reproducible).
 set -euo pipefail
 # Window titles and texts are Cyrillic: tools that read them need a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -143,8 +143,9 @@ cmake --preset linux -DKVIRLIND_TESTS=ON \
 cmake --build --preset linux
 ctest --preset linux
 
-step "Packages of the 32-bit Windows and the Linux builds, built a second time and compared"
-bash tests/packaging/reproducible.sh
+# The linux test preset leaves this test out: it runs here, once.
+step "Packages of the 32-bit Windows and the Linux builds, built twice in fresh folders and compared"
+ctest --preset linux-reproducible
 
 step "Linux build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-asan >/dev/null

@@ -72,7 +72,48 @@ files)
   out=$(desktop-file-validate "$work/root/usr/share/applications/kvirlind.desktop" 2>&1)
   check "desktop-file-validate accepts the desktop entry" [ $? -eq 0 ]
   [ -n "$out" ] && echo "$out"
-  check "the desktop entry is named Квирлинд" grep -qx "Name=Квирлинд" "$work/root/usr/share/applications/kvirlind.desktop"
+  # What the menu needs of the entry, which desktop-file-validate does not ask for: an entry
+  # without a main category, or whose program or icon is not where the package puts them, is
+  # valid, yet no menu shows it, or it shows no icon or starts nothing.
+  entry=$(awk '/^\[/ { group = $0; next } group == "[Desktop Entry]" && /=/' \
+    "$work/root/usr/share/applications/kvirlind.desktop")
+  key() { sed -n "s/^$1=//p" <<<"$entry"; }
+  check "the desktop entry is an application (Type=$(key Type))" [ "$(key Type)" = Application ]
+  check "the desktop entry is named Квирлинд (Name=$(key Name))" [ "$(key Name)" = "Квирлинд" ]
+  if grep -q '^Name\[ru\]=' <<<"$entry"; then
+    check "its Russian name is Квирлинд too (Name[ru]=$(key 'Name\[ru\]'))" [ "$(key 'Name\[ru\]')" = "Квирлинд" ]
+  fi
+  exec_program=$(key Exec | cut -d' ' -f1)
+  installed_program() {  # an absolute path the package installs, or a name found in its /usr/bin
+    case $1 in
+    /*) [ -x "$work/root$1" ] && [ -f "$work/root$1" ] ;;
+    ?*) [ -x "$work/root/usr/bin/$1" ] && [ -f "$work/root/usr/bin/$1" ] ;;
+    *) false ;;
+    esac
+  }
+  check "the desktop entry's Exec starts the installed program (Exec=$(key Exec))" installed_program "$exec_program"
+  icon=$(key Icon)
+  installed_icon() {  # a path the package installs, or a name of one of its hicolor images
+    case $1 in
+    /*) [ -f "$work/root$1" ] ;;
+    ?*)
+      local image
+      for image in "$work"/root/usr/share/icons/hicolor/*/apps/"$1".{png,svg}; do [ -f "$image" ] && return 0; done
+      return 1
+      ;;
+    *) false ;;
+    esac
+  }
+  check "the desktop entry's Icon is an installed icon (Icon=$icon)" installed_icon "$icon"
+  # The main categories of the freedesktop.org desktop menus: a menu files an entry under one
+  # of them, and shows no entry that has none.
+  main_categories=" AudioVideo Audio Video Development Education Game Graphics Network Office Science Settings System Utility "
+  has_main_category() {
+    local category
+    for category in ${1//;/ }; do [[ $main_categories == *" $category "* ]] && return 0; done
+    return 1
+  }
+  check "the desktop entry has a main category of the menu (Categories=$(key Categories))" has_main_category "$(key Categories)"
 
   out=$(appstreamcli validate --no-net "$work/root/usr/share/metainfo/example.kvirlind.kvirlind.metainfo.xml" 2>&1)
   check "appstreamcli accepts the metainfo" [ $? -eq 0 ]
