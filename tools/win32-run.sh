@@ -6,7 +6,9 @@
 #                                        and `wineserver` first on PATH (wineserver -w, a second
 #                                        Windows process in the same Wine session)
 #   win32-run.sh --branch                print how 32-bit code runs here: natively or emulated
-# WINEPREFIX as set by the caller; when unset, a 32-bit prefix kept beside the runtime.
+# WINEPREFIX as set by the caller; when unset, a 32-bit prefix kept beside the runtime. Wine's own
+# messages are off (WINEDEBUG=-all) unless KVIRLIND_WINE_MESSAGES=1 or the caller's WINEDEBUG says
+# otherwise.
 #
 # Two kinds of machine: where the kernel runs i386 code itself, the programs run natively; where
 # it does not, qemu-user's i386 emulator runs them. KVIRLIND_WIN32_EMULATOR=qemu chooses the
@@ -50,6 +52,7 @@ ln -sfn /usr/lib/wine/wineserver64 "$runtime/bin/wineserver"
 export WINEARCH=win32
 export WINESERVER=/usr/lib/wine/wineserver64
 export WINEPREFIX="${WINEPREFIX:-$runtime/prefix}"
+[ "${KVIRLIND_WINE_MESSAGES:-}" = 1 ] || export WINEDEBUG="${WINEDEBUG:--all}"
 # Wine would write menu entries of what it installs into $HOME and spend seconds on it.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 export PATH="$runtime/bin:$PATH"

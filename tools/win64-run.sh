@@ -5,8 +5,10 @@
 #   win64-run.sh PROGRAM.exe [ARGS...]   run PROGRAM (a path or a program of Wine's own, reg.exe)
 #   win64-run.sh --shell CMD [ARGS...]   run CMD with this runtime's `wine` and `wineserver` first
 #                                        on PATH (wineserver -w, a second Windows process)
-# WINEPREFIX as set by the caller (Wine's default when unset).
+# WINEPREFIX as set by the caller (Wine's default when unset). Wine's own messages are off
+# (WINEDEBUG=-all) unless KVIRLIND_WINE_MESSAGES=1 or the caller's WINEDEBUG says otherwise.
 set -euo pipefail
+[ "${KVIRLIND_WINE_MESSAGES:-}" = 1 ] || export WINEDEBUG="${WINEDEBUG:--all}"
 wine_dir=/usr/lib/wine
 [ -x "$wine_dir/wine64" ] || { echo "win64-run.sh: no $wine_dir/wine64 (Debian's wine64 package)" >&2; exit 127; }
 
