@@ -38,7 +38,11 @@ if [ "${1:-}" = "--test" ]; then
              # hardening-check, on the packaged program (no smaller Debian package has it).
              devscripts
              # The format check of the sources, and the check of the shell scripts.
-             clang-format-14 shellcheck)
+             clang-format-14 shellcheck
+             # The README's screenshots (tools/screenshots.sh): ImageMagick's import takes the
+             # screen's content over a window's frame in one call, optipng makes the PNG smaller
+             # without loss.
+             imagemagick optipng)
 fi
 
 missing=()
