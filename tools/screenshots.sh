@@ -11,7 +11,8 @@
 # Takes only the builds that exist. Each picture is the screen's content over the frame's
 # rectangle (ImageMagick's import), made smaller without loss by optipng, without metadata.
 # Usage: bash tools/screenshots.sh   (after cmake --build --preset linux and/or --preset win64;
-#        tools/setup.sh --test installs what it needs)
+#        tools/setup.sh --test installs what it needs; the Windows picture fetches Debian's
+#        fonts-wine, some 190 kB, with apt-get download)
 set -euo pipefail
 # The window title is Cyrillic: xdotool matches it only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
