@@ -15,14 +15,14 @@ class TByteReader {
 
   std::uint8_t U8() { return static_cast<std::uint8_t>(Number(1)); }
   std::uint16_t U16() { return static_cast<std::uint16_t>(Number(2)); }
-  std::uint32_t U32() { return static_cast<std::uint32_t>(Number(4)); }
-  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-  std::uint64_t U64() { return Number(8); }
+  std::uint32_t U32() { return Number(4); }
+  std::int32_t I32() { return static_cast<std::int32_t>(Number(4)); }
+  std::uint64_t U64();
 
   /// The next `n` bytes, as a view into the block; none when fewer are left.
-  std::string_view Bytes(std::uint64_t n);
+  std::string_view Bytes(std::size_t n);
   /// Passes over `n` bytes.
-  void Skip(std::uint64_t n) { Bytes(n); }
+  void Skip(std::size_t n) { Bytes(n); }
   /// Goes to `offset` from the start (the end itself included); past the end it fails.
   void Seek(std::uint64_t offset);
 
@@ -34,8 +34,8 @@ class TByteReader {
   std::size_t Remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
 
  private:
-  // The next `n` (at most 8) bytes as a little-endian number.
-  std::uint64_t Number(std::size_t n);
+  // The next `n` (at most 4) bytes as a little-endian number.
+  std::uint32_t Number(std::size_t n);
 
   std::string_view bytes_;
   std::size_t pos_ = 0;

@@ -43,11 +43,11 @@ class StreamReader {
   }
 
   // UTF-16 little-endian text of `units` code units, as UTF-8; unpaired surrogates become U+FFFD.
-  std::string WideString(std::uint64_t units) {
+  std::string WideString(std::uint32_t units) {
     if (units > in_.Remaining() / 2) Fail("text longer than the data");
-    TByteReader text(in_.Bytes(2 * units));
+    TByteReader text(in_.Bytes(2 * std::size_t{units}));
     std::string s;
-    for (std::uint64_t i = 0; i < units; ++i) {
+    for (std::uint32_t i = 0; i < units; ++i) {
       std::uint32_t u = text.U16();
       if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
         const std::size_t low_at = text.Offset();

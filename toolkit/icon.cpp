@@ -114,17 +114,17 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     FailImage(index, "has a bad bit count");
   if (compression != 0) FailImage(index, "is a compressed bitmap");
-  const std::uint64_t s = static_cast<std::uint64_t>(width);
-  std::uint64_t palette = 0;
+  const std::size_t side = static_cast<std::size_t>(width);
+  std::size_t palette = 0;
   if (bits <= 8) {
-    const std::uint64_t most = 1ull << bits;
+    const std::uint32_t most = 1u << bits;
     palette = 4 * (colours_used == 0 || colours_used > most ? most : colours_used);
   }
-  const std::uint64_t colour_stride = (s * bits + 31) / 32 * 4, mask_stride = (s + 31) / 32 * 4;
+  const std::size_t colour_stride = (side * bits + 31) / 32 * 4, mask_stride = (side + 31) / 32 * 4;
   TByteReader body(data);
   body.Seek(header_size);
   const std::string_view palette_entries = body.Bytes(palette);
-  TByteReader colour_rows(body.Bytes(colour_stride * s)), mask_rows(body.Bytes(mask_stride * s));
+  TByteReader colour_rows(body.Bytes(colour_stride * side)), mask_rows(body.Bytes(mask_stride * side));
   if (!body.Ok())
     Fail(JoinText({ImageName(index), " is too short for a ", std::to_string(width), "x", std::to_string(width),
                    " bitmap of ", std::to_string(bits), " bits"}));
@@ -132,7 +132,6 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   image.Height = width;
 
   // Colour rows and mask rows are stored bottom row first, each padded to 32 bits.
-  const std::size_t side = static_cast<std::size_t>(width);
   image.Pixels.resize(side * side);
   bool any_alpha = false;
   for (std::size_t y = side; y-- > 0;) {
@@ -201,14 +200,16 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   // The directory: one entry of 16 bytes per image.
   struct Entry {
     int width, height;  // the directory's byte 0 stands for 256 or more
+    std::uint32_t size;
     std::uint64_t begin, end;
   };
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < count; ++i) {
     const int width = header.U8(), height = header.U8();
     header.Skip(6);  // colours, a reserved byte, planes and bits, which the image itself gives
-    const std::uint64_t size = header.U32(), offset = header.U32();
-    entries.push_back({width == 0 ? 256 : width, height == 0 ? 256 : height, offset, offset + size});
+    const std::uint32_t size = header.U32(), offset = header.U32();
+    entries.push_back(
+        {width == 0 ? 256 : width, height == 0 ? 256 : height, size, offset, std::uint64_t{offset} + size});
   }
   if (!header.Ok()) Fail("the directory is truncated");
   const std::uint64_t directory_end = header.Offset();
@@ -217,8 +218,7 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   // images): of two, the one that starts first (the earlier entry when both start together)
   // must end before the other starts.
   for (std::size_t i = 0; i < count; ++i)
-    if (entries[i].begin < directory_end && entries[i].end > entries[i].begin)
-      FailImage(i, "lies inside the directory");
+    if (entries[i].begin < directory_end && entries[i].size > 0) FailImage(i, "lies inside the directory");
   for (std::size_t i = 1; i < count; ++i)
     for (std::size_t k = 0; k < i; ++k) {
       const bool k_first = entries[k].begin <= entries[i].begin;
@@ -230,10 +230,10 @@ void TIcon::LoadFromBytes(std::string_view ico_file) {
   images.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& entry = entries[i];
-    if (entry.end == entry.begin) FailImage(i, "is empty");
+    if (entry.size == 0) FailImage(i, "is empty");
     TByteReader file(ico_file);
     file.Seek(entry.begin);
-    const std::string_view data = file.Bytes(entry.end - entry.begin);
+    const std::string_view data = file.Bytes(entry.size);
     if (!file.Ok()) FailImage(i, "lies past the end of the file");
     TIconImage image;
     if (data.substr(0, kPngSignature.size()) == kPngSignature) ReadPng(data, i, image);
