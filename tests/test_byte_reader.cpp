@@ -30,7 +30,7 @@ struct Row {
   std::vector<Step> steps;
   bool ok;
   std::size_t offset;     // where the next read starts, or where the failing one began
-  std::size_t remaining;  // what is left after it (nothing once failed)
+  std::size_t remaining;  // what is left from there
 };
 
 constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max();
@@ -48,17 +48,17 @@ TEST(ByteReader, ReadsInOrderAndFailsForGoodAtTheEnd) {
        true,
        19,
        0},
-      {"one byte short of a number", "\x01\x02\x03"s, {{Op::U32, 0, 0}}, false, 0, 0},
-      {"one byte short after a good read", "\x01\x02\x03\x04"s, {{Op::U8, 0, 1}, {Op::U32, 0, 0}}, false, 1, 0},
-      {"a 64-bit number one byte short", "\x01\x02\x03\x04\x05\x06\x07"s, {{Op::U64, 0, 0}}, false, 0, 0},
+      {"one byte short of a number", "\x01\x02\x03"s, {{Op::U32, 0, 0}}, false, 0, 3},
+      {"one byte short after a good read", "\x01\x02\x03\x04"s, {{Op::U8, 0, 1}, {Op::U32, 0, 0}}, false, 1, 3},
+      {"a 64-bit number one byte short", "\x01\x02\x03\x04\x05\x06\x07"s, {{Op::U64, 0, 0}}, false, 0, 7},
       {"sticky: nothing more is read after a failure, though bytes are left",
        "\xAA\xBB"s,
        {{Op::U32, 0, 0}, {Op::U8, 0, 0}, {Op::U16, 0, 0}, {Op::Bytes, 1, 0, ""}, {Op::Seek, 0}, {Op::U8, 0, 0}},
        false,
        0,
-       0},
+       2},
       {"bytes to the exact end, then none", "abc"s, {{Op::Bytes, 3, 0, "abc"}, {Op::Bytes, 0, 0, ""}}, true, 3, 0},
-      {"bytes one short", "abc"s, {{Op::U8, 0, 'a'}, {Op::Bytes, 3, 0, ""}}, false, 1, 0},
+      {"bytes one short", "abc"s, {{Op::U8, 0, 'a'}, {Op::Bytes, 3, 0, ""}}, false, 1, 2},
       {"skip and seek within, and to the end",
        "abcd"s,
        {{Op::Skip, 2}, {Op::U8, 0, 'c'}, {Op::Seek, 1}, {Op::Bytes, 2, 0, "bc"}, {Op::Seek, 4}},
@@ -66,22 +66,22 @@ TEST(ByteReader, ReadsInOrderAndFailsForGoodAtTheEnd) {
        4,
        0},
       {"a read at the end", "abcd"s, {{Op::Seek, 4}, {Op::U8, 0, 0}}, false, 4, 0},
-      {"seek one past the end", "abcd"s, {{Op::Seek, 5}, {Op::U8, 0, 0}}, false, 0, 0},
+      {"seek one past the end", "abcd"s, {{Op::Seek, 5}, {Op::U8, 0, 0}}, false, 0, 4},
       // Lengths that wrap the position around when added to it.
       {"bytes of the largest length after one read",
        "abcd"s,
        {{Op::U8, 0, 'a'}, {Op::Bytes, kLargest, 0, ""}},
        false,
        1,
-       0},
+       3},
       {"skip of the largest length less one after two reads",
        "abcd"s,
        {{Op::U16, 0, 0x6261}, {Op::Skip, kLargest - 1}, {Op::U8, 0, 0}},
        false,
        2,
-       0},
+       2},
       // An offset that a 32-bit position would take for 1.
-      {"seek past 32 bits", "abcd"s, {{Op::Seek, 0x100000001}, {Op::U8, 0, 0}}, false, 0, 0},
+      {"seek past 32 bits", "abcd"s, {{Op::Seek, 0x100000001}, {Op::U8, 0, 0}}, false, 0, 4},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -30,8 +30,8 @@ class TByteReader {
   bool Ok() const { return ok_; }
   /// Where the next read starts; after a failure, where the failing read began.
   std::size_t Offset() const { return pos_; }
-  /// How many bytes are left after Offset() (none once failed).
-  std::size_t Remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
+  /// How many bytes are left after Offset().
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
 
  private:
   // The next `n` (at most 4) bytes as a little-endian number.

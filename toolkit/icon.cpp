@@ -134,7 +134,9 @@ void ReadBmp(std::string_view data, std::size_t index, TIconImage& image) {
   // Colour rows and mask rows are stored bottom row first, each padded to 32 bits.
   image.Pixels.resize(side * side);
   bool any_alpha = false;
-  for (std::size_t y = side; y-- > 0;) {
+  // Top row first, so that the first colour missing from the palette is the one reported.
+  for (std::size_t y = 0; y < side; ++y) {
+    colour_rows.Seek((side - 1 - y) * colour_stride);
     TByteReader row(colour_rows.Bytes(colour_stride));
     std::uint32_t byte = 0;
     for (std::size_t x = 0; x < side; ++x) {
