@@ -195,6 +195,14 @@ TEST(FormStream, MalformedStreamsSayWhatAndWhere) {
        "TPF0\x00\x01"
        "F\x00\x00"s,
        "object without a class name"},
+      // Data that ends inside a record is an end of data where the cut read began, whatever the
+      // zeros read after it would otherwise look like.
+      {"class name cut", "TPF0\x05TF"s, "unexpected end of data at offset 5"},
+      {"value type cut",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A"s,
+       "unexpected end of data at offset 11"},
   };
   for (const auto& r : rows) {
     try {
