@@ -133,7 +133,8 @@ function(kvirlind_add_icon_tests)
 
   add_executable(test_pe_resources
     "${PROJECT_SOURCE_DIR}/tests/test_pe_resources.cpp"
-    "${PROJECT_SOURCE_DIR}/tests/pe_resources.cpp")
+    "${PROJECT_SOURCE_DIR}/tests/pe_resources.cpp"
+    "${PROJECT_SOURCE_DIR}/toolkit/byte_reader.cpp")
   target_link_libraries(test_pe_resources PRIVATE kvirlind_options GTest::gmock GTest::gtest_main)
   # The icon file it compares with is this build's.
   add_dependencies(test_pe_resources kvicon)

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "toolkit/form_reader.h"
+#include "toolkit/form_stream_reader.h"
 
 namespace formtext {
 

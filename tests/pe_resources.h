@@ -1,5 +1,6 @@
 // A small reader of Windows PE files (PE32 and PE32+) for tests: headers, imported DLLs
-// and the resource tree. Every read is checked against the file's length first.
+// and the resource tree, read through the layer's checked byte reader: a part that lies past the
+// end of the file is named in the error.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,8 @@
 #include "tests/form_text_writer.h"
 #include "tests/test_files.h"
 #include "toolkit/class_registry.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/component_loader.h"
+#include "toolkit/form_stream_reader.h"
 #include "toolkit/form_stream.h"
 #include "toolkit/application.h"
 #include "toolkit/resource_list.h"
@@ -194,6 +195,14 @@ TEST(FormStream, MalformedStreamsSayWhatAndWhere) {
        "TPF0\x00\x01"
        "F\x00\x00"s,
        "object without a class name"},
+      // Data that ends inside a record is an end of data where the cut read began, whatever the
+      // zeros read after it would otherwise look like.
+      {"class name cut", "TPF0\x05TF"s, "unexpected end of data at offset 5"},
+      {"value type cut",
+       "TPF0\x02TF\x01"
+       "F\x01"
+       "A"s,
+       "unexpected end of data at offset 11"},
   };
   for (const auto& r : rows) {
     try {

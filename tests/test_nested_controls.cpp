@@ -8,7 +8,8 @@
 #include "toolkit/button.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/component_loader.h"
+#include "toolkit/form_stream_reader.h"
 #include "toolkit/stock_controls.h"
 
 namespace {

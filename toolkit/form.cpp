@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "toolkit/application_link.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/component_loader.h"
+#include "toolkit/form_stream_reader.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
 

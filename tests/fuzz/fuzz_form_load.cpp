@@ -14,7 +14,7 @@
 #include "toolkit/edit.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/form.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/component_loader.h"
 #include "toolkit/label.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/stock_controls.h"

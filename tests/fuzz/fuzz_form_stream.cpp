@@ -6,7 +6,7 @@
 
 #include "tests/fuzz/fuzz_support.h"
 #include "toolkit/exceptions.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/form_stream_reader.h"
 #include "toolkit/form_stream.h"
 
 namespace {

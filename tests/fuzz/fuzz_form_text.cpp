@@ -7,7 +7,7 @@
 
 #include "tests/form_text_writer.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/form_stream_reader.h"
 #include "toolkit/form_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

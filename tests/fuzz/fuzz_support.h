@@ -14,7 +14,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/exceptions.h"
-#include "toolkit/form_reader.h"
+#include "toolkit/form_stream_reader.h"
 
 namespace fuzz {
 

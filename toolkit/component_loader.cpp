@@ -1,174 +1,12 @@
-// Reading a stored form definition.
-#include "toolkit/form_reader.h"
-
-#include <cstdint>
+// Loading a stored definition's tree into components.
+#include "toolkit/component_loader.h"
 
 #include "toolkit/class_registry.h"
 #include "toolkit/control.h"
 #include "toolkit/exceptions.h"
-#include "toolkit/form_stream.h"
 #include "toolkit/text_utils.h"
 
 namespace {
-
-using namespace formstream;
-
-class StreamReader {
- public:
-  explicit StreamReader(std::string_view bytes) : bytes_(bytes) {}
-
-  TStreamObject ReadRoot() {
-    if (bytes_.substr(0, kSignature.size()) != kSignature) Fail("missing \"TPF0\" signature");
-    pos_ = kSignature.size();
-    TStreamObject root = ReadObject(0);
-    if (pos_ != bytes_.size()) Fail("data after the end of the root object");
-    return root;
-  }
-
- private:
-  [[noreturn]] void Fail(std::string_view what) const {
-    throw EReadError(JoinText({"Invalid form definition: ", what, " at offset ", std::to_string(pos_)}));
-  }
-  void Need(std::size_t n) const {
-    if (bytes_.size() - pos_ < n) Fail("unexpected end of data");
-  }
-  std::uint8_t Byte() {
-    Need(1);
-    return static_cast<std::uint8_t>(bytes_[pos_++]);
-  }
-  std::uint64_t Unsigned(int n) {
-    Need(static_cast<std::size_t>(n));
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{static_cast<std::uint8_t>(bytes_[pos_ + i])} << (8 * i);
-    pos_ += static_cast<std::size_t>(n);
-    return v;
-  }
-  std::string Bytes(std::size_t n) {
-    Need(n);
-    std::string s(bytes_.substr(pos_, n));
-    pos_ += n;
-    return s;
-  }
-  std::string ShortString() { return Bytes(Byte()); }
-
-  // UTF-16 little-endian text of `units` code units, as UTF-8; unpaired surrogates become U+FFFD.
-  std::string WideString(std::uint64_t units) {
-    if (units > (bytes_.size() - pos_) / 2) Fail("text longer than the data");
-    std::string s;
-    for (std::uint64_t i = 0; i < units; ++i) {
-      std::uint32_t u = static_cast<std::uint32_t>(Unsigned(2));
-      if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
-        const auto low = static_cast<std::uint32_t>(Unsigned(2));
-        if (low >= 0xDC00 && low < 0xE000) {
-          AppendUtf8(s, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-          ++i;
-          continue;
-        }
-        pos_ -= 2;
-        u = 0xFFFD;
-      } else if (u >= 0xD800 && u < 0xE000) {
-        u = 0xFFFD;
-      }
-      AppendUtf8(s, u);
-    }
-    return s;
-  }
-
-  TPropValue ReadValue(int depth) {
-    if (depth > kMaxDepth) Fail("values nested too deeply");
-    TPropValue v;
-    const std::size_t at = pos_;
-    const std::uint8_t type = Byte();
-    switch (type) {
-      case vaInt8:
-        v.kind = TPropValue::Kind::Integer;
-        v.integer = static_cast<std::int8_t>(Unsigned(1));
-        break;
-      case vaInt16:
-        v.kind = TPropValue::Kind::Integer;
-        v.integer = static_cast<std::int16_t>(Unsigned(2));
-        break;
-      case vaInt32:
-        v.kind = TPropValue::Kind::Integer;
-        v.integer = static_cast<std::int32_t>(Unsigned(4));
-        break;
-      case vaInt64:
-        v.kind = TPropValue::Kind::Integer;
-        v.integer = static_cast<std::int64_t>(Unsigned(8));
-        break;
-      case vaString:
-        v.kind = TPropValue::Kind::String;
-        v.text = ShortString();
-        break;
-      case vaLString:
-      case vaUTF8String:
-        v.kind = TPropValue::Kind::String;
-        v.text = Bytes(static_cast<std::size_t>(Unsigned(4)));
-        break;
-      case vaWString:
-      case vaUString:
-        v.kind = TPropValue::Kind::String;
-        v.text = WideString(Unsigned(4));
-        break;
-      case vaIdent:
-        v.kind = TPropValue::Kind::Ident;
-        v.text = ShortString();
-        break;
-      case vaFalse:
-      case vaTrue:
-        v.kind = TPropValue::Kind::Boolean;
-        v.boolean = type == vaTrue;
-        break;
-      case vaNil:
-        v.kind = TPropValue::Kind::Nil;
-        break;
-      case vaSet:
-        v.kind = TPropValue::Kind::Set;
-        for (std::string name = ShortString(); !name.empty(); name = ShortString()) v.names.push_back(std::move(name));
-        break;
-      case vaList:
-        v.kind = TPropValue::Kind::List;
-        while (Peek() != vaNull) v.items.push_back(ReadValue(depth + 1));
-        ++pos_;
-        break;
-      default:
-        pos_ = at;
-        Fail(JoinText({"unsupported value type ", std::to_string(type)}));
-    }
-    return v;
-  }
-
-  std::uint8_t Peek() const {
-    Need(1);
-    return static_cast<std::uint8_t>(bytes_[pos_]);
-  }
-
-  TStreamObject ReadObject(int depth) {
-    if (depth > kMaxDepth) Fail("objects nested too deeply");
-    // An optional prefix byte 0xF0 | flags; the flag "child position" carries an integer.
-    if ((Peek() & 0xF0) == 0xF0) {
-      const std::uint8_t flags = Byte() & 0x0F;
-      if (flags & 0x02) {
-        const TPropValue position = ReadValue(depth + 1);
-        if (position.kind != TPropValue::Kind::Integer) Fail("child position is not an integer");
-      }
-    }
-    TStreamObject object;
-    object.ClassName = ShortString();
-    object.Name = ShortString();
-    if (object.ClassName.empty()) Fail("object without a class name");
-    for (std::string name = ShortString(); !name.empty(); name = ShortString()) {
-      TPropValue value = ReadValue(depth + 1);
-      object.Properties.emplace_back(std::move(name), std::move(value));
-    }
-    while (Peek() != vaNull) object.Children.push_back(ReadObject(depth + 1));
-    ++pos_;
-    return object;
-  }
-
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
 
 bool IsEventName(std::string_view name) {
   return name.size() > 2 && name[0] == 'O' && name[1] == 'n' && name.find('.') == std::string_view::npos;
@@ -285,8 +123,6 @@ void NotifyLoaded(TComponent& component) {
 }
 
 }  // namespace
-
-TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes).ReadRoot(); }
 
 std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 

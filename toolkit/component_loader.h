@@ -1,25 +1,10 @@
-// Reading a stored form definition: the binary stream into a tree, and the tree into a form.
+// Loading a stored definition's tree into components: the root's properties, its children and
+// their events, with the properties a definition may set.
 #pragma once
 
 #include <span>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "toolkit/component.h"
-
-/// One object of a definition: its class, name, properties in stored order and children.
-struct TStreamObject {
-  std::string ClassName;
-  std::string Name;
-  std::vector<std::pair<std::string, TPropValue>> Properties;
-  std::vector<TStreamObject> Children;
-};
-
-/// Reads a binary definition ("TPF0" stream). Every length is checked before it is read;
-/// a malformed stream raises EReadError saying what was wrong and at which offset.
-TStreamObject ReadFormStream(std::string_view bytes);
+#include "toolkit/form_stream_reader.h"
 
 /// A property a stored definition may set, on any class that has it, and what loading does
 /// with it. Events (OnClick, ...) are bound to methods instead and are not listed.
