@@ -16,7 +16,8 @@
 #  3. While the installed program runs, a silent install into its folder, an upgrade and an
 #     uninstall each exit with a non-zero code and change no file, shortcut or registry value;
 #     once the program has ended, the same commands succeed and the uninstaller removes the
-#     installation from the chosen folder.
+#     installation from the chosen folder. Run in place with a file of the user's in the
+#     folder, the uninstaller leaves that file where it is.
 #  4. Both install modes: an install into another folder moves the installation there: the
 #     earlier folder loses the installer's files (a folder holding the user's own files stays,
 #     with them), the entry and the shortcut name the new folder, and the uninstall command
@@ -284,12 +285,12 @@ cmp -s "$work/kvirlind.exe" "$dir/kvirlind.exe" || fail "upgrade: the program fi
 [ "$(program_files)" = "$dir/kvirlind.exe" ] || fail "upgrade: the program is at $(program_files)"
 
 echo "=== 3. With the program running"
+read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
 if start_program "$chosen\\kvirlind.exe"; then
   blocked "install" win "$installer" "${install_here[@]}"
   blocked "upgrade" win "$installer" /S
-  # Run in place (_?=), the uninstaller returns its own exit code; started as the list of
-  # installed programs does, it hands over to a copy of itself and returns 0 at once.
-  read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
+  # Run in place (_?=), as the entry's commands run it, the uninstaller returns its own exit
+  # code.
   blocked "uninstall" win "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"
   close_program "running"
 else
@@ -303,6 +304,20 @@ wait_wine
 [ ! -e "$dir" ] || fail "uninstall: left behind: $(find "$dir" | tr '\n' ' ')"
 [ ! -e "$(unix_path "$link")" ] || fail "uninstall: the shortcut is left"
 [ -z "$(reg_export HKCU)" ] || fail "uninstall: the entry in HKCU is left"
+# Run in place with a file of the user's in the folder, the uninstaller leaves that file and the
+# folder and removes the rest but its own file, which goes at the next restart (Wine moves no
+# running program's file, and the folder is not moved with the user's file in it).
+win "$installer" "${install_here[@]}" || fail "install again: exit code $?"
+printf 'my own notes' >"$dir/notes.txt"
+win "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"; code=$?
+# 3010, done but for a restart; a Unix exit status keeps its low 8 bits, 194.
+[ "$code" -eq $((3010 % 256)) ] || fail "uninstall with the user's file in the folder: exit code $code"
+[ "$(cat "$dir/notes.txt" 2>/dev/null)" = 'my own notes' ] || fail "uninstall: the user's file is gone"
+[ ! -e "$dir/kvirlind.exe" ] && [ ! -e "$dir/LICENSE.txt" ] \
+  || fail "uninstall with the user's file in the folder: left: $(find "$dir" -mindepth 1 -printf '%f ')"
+[ -z "$(reg_export HKCU)" ] || fail "uninstall with the user's file in the folder: the entry in HKCU is left"
+wait_wine
+rm -r "$dir"
 
 echo "=== 4. Another folder moves the installation; the same folder upgrades it"
 # The earlier installation: in the mode's own folder ("-"), or in a folder that holds a file of
