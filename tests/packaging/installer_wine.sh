@@ -13,8 +13,8 @@
 #     current user, and the folder is the one recorded; the uninstaller there removes it. An
 #     install without /D= then upgrades the last of them: it replaces the program file and keeps
 #     one entry.
-#  3. While the installed program runs, a silent install into its folder, an upgrade and an
-#     uninstall each exit with a non-zero code and change no file, shortcut or registry value;
+#  3. While the installed program runs, a silent install into its folder, an upgrade, an install
+#     into another folder (which would move it) and an uninstall each exit with a non-zero code and change no file, shortcut or registry value;
 #     once the program has ended, the same commands succeed and the uninstaller removes the
 #     installation from the chosen folder. Run in place with a file of the user's in the
 #     folder, the uninstaller leaves that file where it is.
@@ -289,6 +289,7 @@ read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
 if start_program "$chosen\\kvirlind.exe"; then
   blocked "install" win "$installer" "${install_here[@]}"
   blocked "upgrade" win "$installer" /S
+  blocked "install into another folder" win "$installer" /S "/D=C:\Other Test\Kvirlind"
   # Run in place (_?=), as the entry's commands run it, the uninstaller returns its own exit
   # code.
   blocked "uninstall" win "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"
