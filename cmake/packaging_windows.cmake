@@ -1,5 +1,6 @@
 # The Windows packages, made by `cpack` in a Windows build tree (build/win32, build/win64):
-#   packages/kvirlind-<version>-<win32|win64>.zip  the portable program and a short read-me
+#   packages/kvirlind-<version>-<win32|win64>.zip  the portable program, a short read-me and
+#                                                  the licence
 #   packages/kvirlind-<version>-<win32|win64>.exe  the installer (NSIS, packaging/windows)
 # The program file carries no version resource; the installer carries the version, in its file
 # name and in the list of installed programs.
@@ -24,12 +25,17 @@ string(ASCII 239 187 191 KVIRLIND_UTF8_BOM)
 configure_file(${kvirlind_windows_dir}/README.txt.in ${PROJECT_BINARY_DIR}/packaging/README.txt
                @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION . COMPONENT program)
+# The licence asks for its notice in every copy: in the ZIP and in the installed folder, with
+# CRLF line ends for Notepad (it is ASCII).
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt DESTINATION . COMPONENT program)
 
 set(CPACK_GENERATOR ZIP NSIS)
 
-# ZIP: one folder kvirlind-<version>-<system> with the program and the read-me (set per package
-# in cmake/package_run.cmake). CPack writes the entries in the order it finds the files on disk,
-# which differs between file systems; the script writes them again sorted by name.
+# ZIP: one folder kvirlind-<version>-<system> with the program, the read-me and the licence (set
+# per package in cmake/package_run.cmake). CPack writes the entries in the order it finds the
+# files on disk, which differs between file systems; the script writes them again sorted by name.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_POST_BUILD_SCRIPTS ${kvirlind_windows_dir}/sort_zip.cmake)
 

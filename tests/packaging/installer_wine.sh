@@ -3,19 +3,26 @@
 # the state the one before left (a fresh prefix at first):
 #  1. Both install modes: it installs silently; the program, its uninstaller, the Start-menu
 #     shortcut and the entry in the list of installed programs are where the mode puts them; the
-#     program starts from the shortcut's target, shows its window and copies a password; a
-#     silent uninstall leaves no file, shortcut or registry entry.
+#     program starts from the shortcut's target, shows its window and copies a password; the
+#     licence lies beside it. The silent uninstall command the entry names, run as a deployment
+#     tool runs it, returns 2 and changes nothing while the program runs; once it has ended, it
+#     returns 0 with no file, shortcut or registry entry left at that moment.
 #  2. A folder chosen with /D=, with spaces (and Cyrillic letters where the way of passing it
 #     allows), and no mode given, in each way a command line carries it: quoted as a whole,
 #     with the folder quoted, twice (the last counts), and unquoted. The program lands there and nowhere else, for the
 #     current user, and the folder is the one recorded; the uninstaller there removes it. An
 #     install without /D= then upgrades the last of them: it replaces the program file and keeps
 #     one entry.
-#  3. While the installed program runs, a silent install into its folder, an upgrade and an
-#     uninstall each exit with a non-zero code and change no file, shortcut or registry value;
+#  3. While the installed program runs, a silent install into its folder, an upgrade, an install
+#     into another folder (which would move it) and an uninstall each exit with a non-zero code and change no file, shortcut or registry value;
 #     once the program has ended, the same commands succeed and the uninstaller removes the
-#     installation from the chosen folder.
-#  4. Nothing of ours is left anywhere.
+#     installation from the chosen folder. Run in place with a file of the user's in the
+#     folder, the uninstaller leaves that file where it is.
+#  4. Both install modes: an install into another folder moves the installation there: the
+#     earlier folder loses the installer's files (a folder holding the user's own files stays,
+#     with them), the entry and the shortcut name the new folder, and the uninstall command
+#     there removes everything. An install into the same folder again upgrades it in place.
+#  5. Nothing of ours is left anywhere.
 # Usage: installer_wine.sh RUNNER CPACK CPACK_CONFIG SHORTCUT_EXE WINTOOL_EXE WORK_DIR
 # RUNNER runs a Windows program and returns its exit code (RUNNER PROGRAM.exe ARGS...), or runs a
 # command with that runtime's wine and wineserver first on PATH (RUNNER --shell CMD ARGS...):
@@ -102,6 +109,48 @@ close_program() {
   [ "$code" -eq 0 ] || fail "$1: program exit code $code"
 }
 
+# Runs a command line as a deployment tool runs the one the entry names, and returns its exit
+# code: written into a batch file for cmd.exe, which waits for it (handed to cmd /c as one
+# argument, its quotes would be escaped). A batch file is read in the console's code page: ASCII
+# only.
+run_command_line() {
+  local batch="$work/command.bat"
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$1" >"$batch"
+  win cmd.exe /c "$(win_path "$batch")"
+}
+# The licence as it is installed: the project's LICENSE with CRLF line ends.
+licence="$work/LICENSE.txt"
+sed 's/$/\r/' "$(dirname "$0")/../../LICENSE" >"$licence"
+# What the installer and the uninstaller could change: the files outside Wine's own folder and
+# the temporary folders (with their times and sizes), and the entry in both hives.
+state() {
+  find "$drive_c" -mindepth 1 \( -path "$drive_c/windows" -o -path '*/Temp' \) -prune \
+    -o -printf '%p %s %T@\n' | sort
+  reg_export HKCU
+  reg_export HKLM
+}
+blocked() {  # blocked WHAT COMMAND...: exits non-zero and changes nothing
+  local what=$1 code before
+  shift
+  before=$(state)
+  "$@"; code=$?
+  [ "$code" -ne 0 ] || fail "$what while the program runs: exit code 0"
+  [ "$(state)" = "$before" ] || fail "$what while the program runs changed: $(diff <(echo "$before") <(state))"
+  echo "$what while the program runs: exit code $code"
+}
+# Runs the silent uninstall command of the entry in hive $2 (read back as written) and checks
+# that it returns 0 with the folder $3, the shortcut $4 and the entry gone the moment it returns.
+registered_uninstall() {
+  local what=$1 hive=$2 folder=$3 shortcut_file=$4 command code
+  command=$(reg_value "$(reg_entry "$hive")" QuietUninstallString)
+  [ -n "$command" ] || { fail "$what: no QuietUninstallString in $hive"; return; }
+  run_command_line "$command"; code=$?
+  [ "$code" -eq 0 ] || fail "$what: '$command' exit code $code"
+  [ ! -e "$folder" ] || fail "$what: left when the uninstaller returned: $(find "$folder" | tr '\n' ' ')"
+  [ ! -e "$shortcut_file" ] || fail "$what: the shortcut is left when the uninstaller returned"
+  [ -z "$(reg_entry "$hive")" ] || fail "$what: the entry in $hive is left when the uninstaller returned"
+}
+
 files_before=$(files)
 registry_before=$(registry_lines)
 
@@ -123,7 +172,8 @@ for mode in CurrentUser AllUsers; do
   [ -z "$(reg_entry "$other")" ] || fail "/$mode: an entry in $other too"
   exe="$location\\kvirlind.exe"
   for pair in "DisplayVersion=1.0" "Publisher=Kvirlind" "DisplayIcon=$exe,0" \
-              "UninstallString=\"$location\\Uninstall.exe\" /$mode"; do
+              "UninstallString=\"$location\\Uninstall.exe\" /$mode _?=$location" \
+              "QuietUninstallString=\"$location\\Uninstall.exe\" /$mode /S _?=$location"; do
     value=$(reg_value "$entry" "${pair%%=*}")
     [ "$value" = "${pair#*=}" ] || fail "/$mode: ${pair%%=*} is '$value', not '${pair#*=}'"
   done
@@ -134,6 +184,7 @@ for mode in CurrentUser AllUsers; do
 
   dir=$(unix_path "$location")
   [ -f "$dir/kvirlind.exe" ] && [ -f "$dir/Uninstall.exe" ] || fail "/$mode: files missing in $dir"
+  cmp -s "$licence" "$dir/LICENSE.txt" || fail "/$mode: no licence (LICENSE.txt, CRLF) in $dir"
   case $mode in
     CurrentUser) [[ "$location" == *'\AppData\Local\Programs\Kvirlind' ]] ;;
     AllUsers)    [[ "$location" == *'\Program Files\Kvirlind' ]] ;;
@@ -154,18 +205,13 @@ for mode in CurrentUser AllUsers; do
     password=$(win "$wintool" copy | tr -d '\r')
     is_password "$password" 6 8 || fail "/$mode: the installed program shows '$password'"
     [ "$(win "$wintool" print | tr -d '\r')" = "$password" ] || fail "/$mode: the password is not on the clipboard"
+    blocked "/$mode: the entry's silent uninstall" run_command_line "$(reg_value "$entry" QuietUninstallString)"
     close_program "/$mode"
   else
     fail "/$mode: no window from the shortcut's target"
   fi
 
-  # The uninstaller runs from a copy in the temporary folder and returns at once: wait until
-  # every Wine process has ended.
-  win "$location\\Uninstall.exe" /S "/$mode" || fail "/$mode: uninstaller exit code $?"
-  wait_wine
-  [ ! -e "$dir" ] || fail "/$mode: left behind: $(find "$dir" | tr '\n' ' ')"
-  [ ! -e "$(unix_path "$mode_link")" ] || fail "/$mode: the shortcut is left"
-  [ -z "$(reg_entry "$hive")" ] || fail "/$mode: the entry in $hive is left"
+  registered_uninstall "/$mode" "$hive" "$dir" "$(unix_path "$mode_link")"
 done
 
 echo "=== 2. A folder chosen with /D=, quoted or not, then an upgrade"
@@ -192,7 +238,7 @@ install_into() {
               win "$installer" "${words[@]}" ;;
   esac
 }
-parents=()  # of the chosen folders, as patterns for grep: made for them, left empty (stage 4)
+parents=()  # of the chosen folders, as patterns for grep: made for them, left empty (stage 5)
 not_chosen='C:\Not Chosen Test\Kvirlind'  # the first of two /D= words
 # Each way into a folder of its own, uninstalled from there; the unquoted one, the last, stays
 # installed for the upgrade and stage 3.
@@ -211,7 +257,7 @@ for way in 'quoted C:\Program Files Test\Квирлинд Q' 'prompt C:\Tools Te
   [ -n "$entry" ] || fail "$how /D=: no entry in HKCU"
   recorded=${chosen//\\/\\\\}  # as a .reg file writes a backslash
   for value in "\"InstallLocation\"=\"$recorded\"" \
-               "\"UninstallString\"=\"\\\"$recorded\\\\Uninstall.exe\\\" /CurrentUser\""; do
+               "\"UninstallString\"=\"\\\"$recorded\\\\Uninstall.exe\\\" /CurrentUser _?=$recorded\""; do
     grep -qxF "$value" <<<"$entry" || fail "$how /D=: the entry lacks $value: $entry"
   done
   [ "$how" = unquoted ] && break
@@ -239,30 +285,14 @@ cmp -s "$work/kvirlind.exe" "$dir/kvirlind.exe" || fail "upgrade: the program fi
 [ "$(program_files)" = "$dir/kvirlind.exe" ] || fail "upgrade: the program is at $(program_files)"
 
 echo "=== 3. With the program running"
-# What the installer and the uninstaller could change: the files outside Wine's own folder and
-# the temporary folders (with their times and sizes), and the entry in both hives.
-state() {
-  find "$drive_c" -mindepth 1 \( -path "$drive_c/windows" -o -path '*/Temp' \) -prune \
-    -o -printf '%p %s %T@\n' | sort
-  reg_export HKCU
-  reg_export HKLM
-}
-blocked() {  # blocked WHAT PROGRAM ARGS...: exits non-zero and changes nothing
-  local what=$1 code before
-  shift
-  before=$(state)
-  win "$@"; code=$?
-  [ "$code" -ne 0 ] || fail "$what while the program runs: exit code 0"
-  [ "$(state)" = "$before" ] || fail "$what while the program runs changed: $(diff <(echo "$before") <(state))"
-  echo "$what while the program runs: exit code $code"
-}
+read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
 if start_program "$chosen\\kvirlind.exe"; then
-  blocked "install" "$installer" "${install_here[@]}"
-  blocked "upgrade" "$installer" /S
-  # Run in place (_?=), the uninstaller returns its own exit code; started as the list of
-  # installed programs does, it hands over to a copy of itself and returns 0 at once.
-  read -ra uninstall_in_place <<<"/S _?=$chosen"  # the last on the line, like /D=
-  blocked "uninstall" "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"
+  blocked "install" win "$installer" "${install_here[@]}"
+  blocked "upgrade" win "$installer" /S
+  blocked "install into another folder" win "$installer" /S "/D=C:\Other Test\Kvirlind"
+  # Run in place (_?=), as the entry's commands run it, the uninstaller returns its own exit
+  # code.
+  blocked "uninstall" win "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"
   close_program "running"
 else
   fail "running: no window from $chosen\\kvirlind.exe"
@@ -275,15 +305,88 @@ wait_wine
 [ ! -e "$dir" ] || fail "uninstall: left behind: $(find "$dir" | tr '\n' ' ')"
 [ ! -e "$(unix_path "$link")" ] || fail "uninstall: the shortcut is left"
 [ -z "$(reg_export HKCU)" ] || fail "uninstall: the entry in HKCU is left"
+# Run in place with a file of the user's in the folder, the uninstaller leaves that file and the
+# folder and removes the rest but its own file, which goes at the next restart (Wine moves no
+# running program's file, and the folder is not moved with the user's file in it).
+win "$installer" "${install_here[@]}" || fail "install again: exit code $?"
+printf 'my own notes' >"$dir/notes.txt"
+win "$chosen\\Uninstall.exe" "${uninstall_in_place[@]}"; code=$?
+# 3010, done but for a restart; a Unix exit status keeps its low 8 bits, 194.
+[ "$code" -eq $((3010 % 256)) ] || fail "uninstall with the user's file in the folder: exit code $code"
+[ "$(cat "$dir/notes.txt" 2>/dev/null)" = 'my own notes' ] || fail "uninstall: the user's file is gone"
+[ ! -e "$dir/kvirlind.exe" ] && [ ! -e "$dir/LICENSE.txt" ] \
+  || fail "uninstall with the user's file in the folder: left: $(find "$dir" -mindepth 1 -printf '%f ')"
+[ -z "$(reg_export HKCU)" ] || fail "uninstall with the user's file in the folder: the entry in HKCU is left"
+wait_wine
+rm -r "$dir"
 
-echo "=== 4. Nothing left"
+echo "=== 4. Another folder moves the installation; the same folder upgrades it"
+# The earlier installation: in the mode's own folder ("-"), or in a folder that holds a file of
+# the user's besides, which stays with that file.
+for row in 'CurrentUser -' 'AllUsers C:\Shared Test\Kvirlind'; do
+  read -r mode earlier <<<"$row"
+  echo "--- /$mode"
+  case $mode in
+    CurrentUser) hive=HKCU start_menu=$user_start_menu ;;
+    AllUsers)    hive=HKLM start_menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs' ;;
+  esac
+  mode_link="$start_menu\\$name.lnk"
+  user_file=
+  if [ "$earlier" = - ]; then
+    win "$installer" /S "/$mode"
+  else
+    parents+=(-e "^$(dirname "$(unix_path "$earlier")")\$")
+    win "$installer" /S "/$mode" "/D=$earlier"
+  fi || fail "/$mode: first install: exit code $?"
+  earlier=$(reg_value "$(reg_entry "$hive")" InstallLocation)
+  earlier_dir=$(unix_path "$earlier")
+  [ -f "$earlier_dir/kvirlind.exe" ] || fail "/$mode: no program in $earlier_dir"
+  [ "$row" = "$mode -" ] || { user_file="$earlier_dir/notes.txt"; printf 'my own notes' >"$user_file"; }
+
+  later='C:\Tools Test\Kvir lind'
+  later_dir=$(unix_path "$later")
+  win "$installer" /S "/$mode" "/D=$later" || fail "/$mode: install into $later: exit code $?"
+  [ "$(program_files)" = "$later_dir/kvirlind.exe" ] || fail "/$mode: moved: the program is at $(program_files)"
+  [ -f "$later_dir/Uninstall.exe" ] && cmp -s "$licence" "$later_dir/LICENSE.txt" \
+    || fail "/$mode: moved: files missing in $later_dir"
+  if [ -n "$user_file" ]; then
+    [ "$(find "$earlier_dir" -mindepth 1 -printf '%f ')" = 'notes.txt ' ] && [ "$(cat "$user_file")" = 'my own notes' ] \
+      || fail "/$mode: moved: the earlier folder holds '$(find "$earlier_dir" -mindepth 1 -printf '%f ')', not the user's file alone"
+  else
+    [ ! -e "$earlier_dir" ] || fail "/$mode: moved: left behind: $(find "$earlier_dir" | tr '\n' ' ')"
+  fi
+  entry=$(reg_entry "$hive")
+  [ "$(reg_value "$entry" InstallLocation)" = "$later" ] || fail "/$mode: moved: the entry names '$(reg_value "$entry" InstallLocation)'"
+  mapfile -t read_back < <(read_shortcut "$mode_link")
+  [ "${read_back[0]:-}" = "$later\\kvirlind.exe" ] || fail "/$mode: moved: shortcut target '${read_back[0]:-}'"
+
+  # The same folder again: the program file is replaced there and the entry stays as it was.
+  printf 'an older program' >"$later_dir/kvirlind.exe"
+  win "$installer" /S "/$mode" "/D=$later" || fail "/$mode: install into $later again: exit code $?"
+  cmp -s "$work/kvirlind.exe" "$later_dir/kvirlind.exe" || fail "/$mode: again: the program file was not replaced"
+  [ "$(program_files)" = "$later_dir/kvirlind.exe" ] || fail "/$mode: again: the program is at $(program_files)"
+  [ -f "$later_dir/Uninstall.exe" ] && [ -f "$later_dir/LICENSE.txt" ] || fail "/$mode: again: files missing in $later_dir"
+  [ "$(reg_entry "$hive")" = "$entry" ] || fail "/$mode: again: the entry changed: $(reg_entry "$hive")"
+
+  registered_uninstall "/$mode: moved" "$hive" "$later_dir" "$(unix_path "$mode_link")"
+  if [ -n "$user_file" ]; then
+    [ "$(find "$earlier_dir" -mindepth 1 -printf '%f ')" = 'notes.txt ' ] || fail "/$mode: the uninstaller changed the earlier folder"
+    rm -r "$earlier_dir"
+  fi
+done
+parents+=(-e "^$(dirname "$later_dir")\$")
+
+echo "=== 5. Nothing left"
 # No file outside Wine's own folder except NSIS's empty working folders in the temporary folder
-# (an uninstaller cannot remove the folder it runs from), the user's program folder (a folder of
-# Windows that a fresh prefix makes on the first per-user install) and the empty folders that
+# (an uninstaller cannot remove the folder it runs from), the uninstallers that ran in place,
+# each moved out of its folder into its own temporary folder (in the folder that held it: Wine
+# moves no running program's file) to go at the next restart, the user's program folder (a folder
+# of Windows that a fresh prefix makes on the first per-user install) and the empty folders that
 # held the chosen ones (made for them, but the uninstaller removes only its own folder); and no
 # registry line naming the program that was not there before.
 new_files=$(comm -13 <(echo "$files_before") <(files))
 left=$(grep -v -x -e '.*/Temp/~nsu[0-9A-Za-z]*\.tmp' -e '.*/AppData/Local/Programs' \
+       -e '.*/Temp/ns[0-9A-Za-z]*\.tmp\(/removed\)\?\(/Uninstall\.exe\)\?' \
        "${parents[@]}" <<<"$new_files")
 [ -z "$left" ] || fail "files left: $left"
 while read -r d; do

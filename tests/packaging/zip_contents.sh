@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The read-me in the Windows ZIP opens readable in the Notepad of older Windows, which takes a
-# file for UTF-8 only when it starts with the byte-order mark and ends lines only at CRLF: the
-# ZIP made by CPack from this build holds README.txt as UTF-8 with the mark, CRLF after every
-# line and no other line end.
-# Usage: zip_readme.sh CPACK CPACK_CONFIG WORK_DIR
+# The Windows ZIP made by CPack from this build: one folder with the program, the read-me and the
+# licence (whose notice goes with every copy), and nothing else. The read-me opens readable in
+# the Notepad of older Windows, which takes a file for UTF-8 only when it starts with the
+# byte-order mark and ends lines only at CRLF: README.txt is UTF-8 with the mark, CRLF after
+# every line and no other line end. LICENSE.txt is the project's LICENSE with CRLF line ends.
+# Usage: zip_contents.sh CPACK CPACK_CONFIG WORK_DIR
 set -u
 cpack=$1 config=$2 work=$3
 export LC_ALL=C.UTF-8
@@ -16,6 +17,12 @@ rm -rf "$work" && mkdir -p "$work" || { echo "FAIL: no work folder $work"; exit 
 zip=$(ls "$work"/packages/kvirlind-*.zip 2>/dev/null)
 [ -f "$zip" ] || { echo "FAIL: no ZIP in $work/packages"; exit 1; }
 (cd "$work" && cmake -E tar xf "$zip") || { echo "FAIL: cannot unpack $zip"; exit 1; }
+folder=$(basename "$zip" .zip)
+entries=$(cmake -E tar tf "$zip" | tr '\n' ' ')
+[ "$entries" = "$folder/LICENSE.txt $folder/README.txt $folder/kvirlind.exe " ] \
+  || fail "the ZIP holds $entries"
+sed 's/$/\r/' "$(dirname "$0")/../../LICENSE" | cmp -s - "$work/$folder/LICENSE.txt" \
+  || fail "LICENSE.txt is not the licence with CRLF line ends"
 readme=$(ls "$work"/kvirlind-*/README.txt 2>/dev/null)
 [ -f "$readme" ] || { echo "FAIL: no README.txt in $zip"; exit 1; }
 
