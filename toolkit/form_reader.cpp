@@ -288,8 +288,6 @@ void NotifyLoaded(TComponent& component) {
 
 TStreamObject ReadFormStream(std::string_view bytes) { return StreamReader(bytes).ReadRoot(); }
 
-std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
-
 void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree) {
   if (!SameText(tree.ClassName, root.ClassName()))
     throw EReadError(JoinText(
