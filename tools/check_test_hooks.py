@@ -48,8 +48,7 @@ ACCEPTED = {
     "TForm::BorderStyle": "a form's border style as loaded",
     "TForm::BorderIcons": "a form's title-bar buttons as loaded",
     "TRadioGroup::ChildSizing": "a radio group's spacing as loaded",
-    "TLResourceList::Count": "how many entries the resource list holds",
-    "TEdit::SetEchoMode": "the echo mode beside its getter, as a property of the field",
+    "TLResourceList::Count": "how many entries the resource list holds (the fuzz target's model check)",
     # The application's state, which its run loop reads from the members.
     "TApplication::Initialized": "whether Initialize has run",
     "TApplication::Terminated": "whether Terminate has been called",
