@@ -16,6 +16,14 @@ ACCEPTED below, each with its reason):
   other widget set, the other system's random source, the Windows-only parts of app/): the
   program may use them there.
 - constexpr functions: the program may use them while compiling only, which leaves no reference.
+- Functions that the source defining them also calls: an optimised build may have inlined each
+  of those calls, which leaves no reference either.
+- Constructors, destructors and assignments: a test makes, copies and drops objects of the
+  program's types (its own resource list, its own scripted random source).
+- The runtime's functions (std::, __gnu_cxx::) that the program replaces: its copy serves any
+  caller.
+- Objects the build links into every program that are not the program's sources (the sanitizer
+  builds' leak check, tests/tools/own_leaks.cpp).
 - Template functions are compared by name without their arguments: a test may instantiate a
   template of the program with its own types.
 - Inline functions (and template instances) are judged only when the build is not optimised
