@@ -47,6 +47,7 @@ import sys
 OBJECT_SUFFIXES = (".o", ".obj")
 ARCHIVE_SUFFIXES = (".a", ".lib")
 PROGRAM_FOLDERS = ("app", "ui", "gen", "toolkit")
+HEX_DIGITS = frozenset("0123456789abcdefABCDEF")
 # Inline functions of the component layer's interface that the program's one window happens not
 # to call, which tests read or set: each with why it stays in the layer. Anything not here fails.
 ACCEPTED = {
@@ -146,20 +147,23 @@ def references(objdump, files):
         for line in out.splitlines():
             if not line:
                 continue
-            header = re.match(r"^(.*):\s+file format ", line)
-            if header:
-                current_file = header.group(1)
-                continue
-            if line.startswith("RELOCATION RECORDS FOR ["):
+            if line[0] in HEX_DIGITS:
+                # A relocation: offset, type, symbol with its addend (sym+0x8).
+                if skip:
+                    continue
+                fields = line.split(None, 2)
+                if len(fields) < 3:
+                    continue
+                symbol = fields[2].rstrip()
+                addend = symbol.rfind("0x")
+                if addend > 0 and symbol[addend - 1] in "+-":
+                    symbol = symbol[:addend - 1]
+                if symbol not in refs:
+                    refs[symbol] = current_file
+            elif line.startswith("RELOCATION RECORDS FOR ["):
                 skip = bool(SKIPPED_SECTIONS.match(line[len("RELOCATION RECORDS FOR ["):-2]))
-                continue
-            if skip or line.startswith("OFFSET"):
-                continue
-            fields = line.split(None, 2)
-            if len(fields) < 3:
-                continue
-            symbol = re.sub(r"[+-]0x[0-9a-fA-F]+$", "", fields[2].strip())
-            refs.setdefault(symbol, current_file)
+            elif "file format " in line:
+                current_file = line[:line.rindex(":", 0, line.index("file format "))]
     return refs
 
 
