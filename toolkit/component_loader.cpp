@@ -124,7 +124,6 @@ void NotifyLoaded(TComponent& component) {
 
 }  // namespace
 
-std::span<const TPropertyRule> PropertyRules() { return kPropertyRules; }
 
 void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree) {
   if (!SameText(tree.ClassName, root.ClassName()))

@@ -22,10 +22,6 @@ struct TPropertyRule {
   const char* Note;
 };
 
-/// Every property the reader accepts. Loading refuses any other, and any other value of a
-/// DefaultOnly one, with an EReadError naming the object, the property and the value.
-std::span<const TPropertyRule> PropertyRules();
-
 class TWindowedControl;
 
 /// Fills `root` from the tree: checks the root's class, sets its name and properties, creates

@@ -16,7 +16,6 @@ class TEdit : public TWindowedControl {
   /// How the field shows its text: as it is, or one mask character per character. Fixed once the
   /// native field exists.
   TEchoMode EchoMode() const { return echo_mode_; }
-  void SetEchoMode(TEchoMode mode) { echo_mode_ = mode; }
 
   /// Whether the field holds a secret (a password): its text then leaves it only marked as one,
   /// by the copy step and by every way the widget set offers (TEditState::Secret), and no input

@@ -175,7 +175,7 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
   } else if (name == "ClientHeight"sv) {
     SetBounds({Left(), Top(), Width(), IntegerIn(*this, name, value, 0, kMaxCoordinate)});
   } else if (name == "LCLVersion"sv) {
-    version_stamp_ = TextOf(*this, name, value);
+    (void)TextOf(*this, name, value);  // the designer's version stamp: a text, which nothing needs
   } else if (name == "Position"sv) {
     if (IdentOf(*this, name, value) != "poDesigned"sv) BadValue(name);  // the only placement used
   } else {
@@ -186,8 +186,4 @@ void TForm::SetProperty(std::string_view name, const TPropValue& value) {
 void TForm::SetEvent(std::string_view name, TNotifyEvent handler) {
   if (name == "OnCreate"sv) on_create_ = std::move(handler);
   else TWindowedControl::SetEvent(name, std::move(handler));
-}
-
-void TForm::Loaded() {
-  version_stamp_ = "kvirlind-toolkit 1";  // the running layer's version replaces the stored stamp
 }

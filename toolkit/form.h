@@ -31,7 +31,6 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
 
   TBorderStyle BorderStyle() const { return border_style_; }
   const TBorderIcons& BorderIcons() const { return border_icons_; }
-  const std::string& VersionStamp() const { return version_stamp_; }
 
   /// Reads the definition stored under the class's name, then fires OnCreate. Without a
   /// definition the form keeps its defaults. Failures of OnCreate are reported and building goes
@@ -55,7 +54,6 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
 
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
-  void Loaded() override;
 
   // Called by the widget set; each handles the event through DispatchToApplication.
   void NativeCloseRequested() noexcept override;
@@ -71,7 +69,6 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
  private:
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_;
-  std::string version_stamp_;
   TNotifyEvent on_create_;
   TWindowedControl* focused_ = nullptr;
   TNativeForm* window_ = nullptr;  // valid while HasNative()

@@ -31,8 +31,6 @@ class TRadioGroup : public TWindowedControl {
   /// the native group.
   int CheckedItemIndex(int index) const;
   const TControlChildSizing& ChildSizing() const { return child_sizing_; }
-  /// The native group, or nullptr before it is made.
-  TNativeRadioGroup* NativeGroup() const { return HasNative() ? group_ : nullptr; }
 
   void ChooseNextItem(int step) override;
   /// Remembers which item took the focus, for the window's next activation.

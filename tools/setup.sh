@@ -11,6 +11,8 @@ packages=(cmake g++ make ninja-build ccache qt6-base-dev libgl-dev libxkbcommon-
           libxcb1-dev fonts-dejavu-core librsvg2-bin icoutils dpkg-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(googletest libgtest-dev xvfb xdotool xclip x11-utils
+             # The check that no program function serves only tests (tools/check_test_hooks.py).
+             python3
              # xset (does the test display repeat held keys?), a Wayland compositor and Qt's
              # Wayland platform for the program's runs under Wayland.
              x11-xserver-utils weston qt6-wayland

@@ -37,8 +37,6 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-std::string_view Form1Definition() { return {kDefinition.data(), kDefinition.size()}; }
-
 bool TForm1::BindField(std::string_view name, TComponent* component) {
   if (name == "Button1"sv) return BindAs(Button1, component, name);
   if (name == "CheckBox1"sv) return BindAs(CheckBox1, component, name);

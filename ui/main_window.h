@@ -39,6 +39,3 @@ class TForm1 : public TForm {
 
 /// The one main window, set by Application.CreateForm.
 extern TForm1* Form1;
-
-/// The window's stored definition as registered under "TForm1"/"FORMDATA".
-std::string_view Form1Definition();

@@ -46,7 +46,7 @@ void CloseMainWindow() {
 }
 
 QWidget* QtWindowTest::Native(const TControl& control) const { return QtWidget(control.Native()); }
-QWidget* QtWindowTest::Item(int index) const { return QtRadioItem(Form1->RadioGroup1->NativeGroup(), index); }
+QWidget* QtWindowTest::Item(int index) const { return QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), index); }
 QWidget* QtWindowTest::FocusWidget() const { return QApplication::focusWidget(); }
 
 void QtWindowTest::Key(int qt_key, Qt::KeyboardModifiers modifiers) {
@@ -347,7 +347,7 @@ class QtWindowDriver : public WindowDriver {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && focus == Widget(stop);
   }
-  bool ItemChosen(int index) override { return QtRadioItem(Form1->RadioGroup1->NativeGroup(), index)->isChecked(); }
+  bool ItemChosen(int index) override { return QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), index)->isChecked(); }
 
   std::vector<ErrorBoxShown> BoxesAnsweredWhile(const std::function<void()>& action) override {
     BoxWatcher watcher(QMessageBox::Ok);
@@ -382,7 +382,7 @@ class QtWindowDriver : public WindowDriver {
   static QWidget* Widget(Stop stop) {
     if (const TControl* control = StopControl(stop)) return QtWidget(control->Native());
     if (stop == Stop::Elsewhere) return nullptr;
-    return QtRadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0));
+    return QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), static_cast<int>(stop) - static_cast<int>(Stop::Item0));
   }
 
   static QLineEdit* Field() { return qobject_cast<QLineEdit*>(Widget(Stop::Field)); }

@@ -30,9 +30,9 @@ TEST_F(AccessibleTest, EveryControlHasItsNameAndRole) {
        QAccessible::CheckBox},
       {"RadioGroup1", [] { return QtWidget(Form1->RadioGroup1->Native()); }, "Сколько символов будет в пароле?",
        QAccessible::Grouping},
-      {"item 0", [] { return static_cast<QWidget*>(QtRadioItem(Form1->RadioGroup1->NativeGroup(), 0)); },
+      {"item 0", [] { return static_cast<QWidget*>(QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), 0)); },
        "от 6 до 8 символов", QAccessible::RadioButton},
-      {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(Form1->RadioGroup1->NativeGroup(), 2)); },
+      {"item 2", [] { return static_cast<QWidget*>(QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), 2)); },
        "от 16 до 24 символов", QAccessible::RadioButton},
       {"Form1", [] { return QtWidget(Form1->Native()); }, "Квирлинд", QAccessible::Window},
   };

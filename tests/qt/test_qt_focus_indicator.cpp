@@ -23,7 +23,7 @@ using FocusIndicatorTest = QtWindowTest;
 /// The keyboard stops in Tab order: the field, the button, the box and the chosen radio item.
 std::vector<QWidget*> Stops() {
   return {QtWidget(Form1->Edit1->Native()), QtWidget(Form1->Button1->Native()), QtWidget(Form1->CheckBox1->Native()),
-          QtRadioItem(Form1->RadioGroup1->NativeGroup(), Form1->RadioGroup1->ItemIndex())};
+          QtRadioItem(NativeGroupOf(*Form1->RadioGroup1), Form1->RadioGroup1->ItemIndex())};
 }
 
 const char* const kStopNames[] = {"Edit1", "Button1", "CheckBox1", "chosen radio item"};

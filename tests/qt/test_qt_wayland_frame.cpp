@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/qt/native_access.h"
 #include "tests/qt/qt_fixture.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/qt/qt_title_bar.h"

@@ -108,9 +108,16 @@ TEST_F(WindowTest, CopyTakesOnlyAPlainNonEmptySelectionCountedInCharacters) {
       {"a masked field copies nothing", "secret1", TEchoMode::emPassword, true, "earlier"},
       {"whole text, counted in characters", "пароль9", TEchoMode::emNormal, true, QString::fromUtf8("пароль9")},
   };
+  // The echo mode as a stored definition sets it.
+  const auto set_echo_mode = [&edit](TEchoMode mode) {
+    TPropValue value;
+    value.kind = TPropValue::Kind::Ident;
+    value.text = mode == TEchoMode::emPassword ? "emPassword" : "emNormal";
+    edit.SetProperty("EchoMode", value);
+  };
   for (const auto& r : rows) {
     clipboard->setText(QStringLiteral("earlier"));
-    edit.SetEchoMode(r.mode);
+    set_echo_mode(r.mode);
     edit.SetText(r.text);
     if (r.select_all) edit.SelectAll();
     edit.CopyToClipboard();
@@ -120,5 +127,5 @@ TEST_F(WindowTest, CopyTakesOnlyAPlainNonEmptySelectionCountedInCharacters) {
       EXPECT_EQ(edit.SelLength(), Utf8Length(r.text)) << r.name;
     }
   }
-  edit.SetEchoMode(TEchoMode::emNormal);
+  set_echo_mode(TEchoMode::emNormal);
 }

@@ -1,13 +1,13 @@
 // Test variant of the program: the main window's definition is registered cut short before the
 // program registers its own, so that the window cannot be read and the start-up failure shows.
+#include "tests/window_definition.h"
 #include "toolkit/resource_list.h"
-#include "ui/main_window.h"
 
 namespace {
 
 struct RegisterCutDefinition {
   RegisterCutDefinition() {
-    const std::string_view whole = Form1Definition();  // constant data, ready before any initialiser
+    const std::string_view whole = WindowDefinitionBytes();  // constant data, ready before any initialiser
     ResourceList().Add("TForm1", "FORMDATA", {whole.substr(0, whole.size() / 2)});
   }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "toolkit/radio_group.h"
+#include "tests/win32/native_access.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
 
@@ -56,7 +57,7 @@ TEST_F(WindowTest, ControlsAreTallEnoughForTheirTextInTheirFont) {
   EXPECT_GE(Form1->CheckBox1->BoundsRect().Height, std::max<int>(text, GetSystemMetrics(SM_CYMENUCHECK)));
 
   // The items stand inside the group's frame, below its caption.
-  const TRect inner = Form1->RadioGroup1->NativeGroup()->ClientRect();
+  const TRect inner = NativeGroupOf(*Form1->RadioGroup1)->ClientRect();
   EXPECT_GE(inner.Top, text);
   RECT group;
   GetWindowRect(Native(*Form1->RadioGroup1), &group);
@@ -82,7 +83,7 @@ TEST_F(WindowTest, TheItemsMoveWithTheirGroup) {
   TRect moved = Form1->RadioGroup1->BoundsRect();
   moved.Left += 7;
   moved.Top += 5;
-  Form1->RadioGroup1->NativeGroup()->SetBounds(moved);
+  NativeGroupOf(*Form1->RadioGroup1)->SetBounds(moved);
   Settle();
   RECT group_after, item_after;
   GetWindowRect(group, &group_after);

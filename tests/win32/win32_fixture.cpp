@@ -32,7 +32,7 @@ void CloseMainWindow() {
 
 HWND Win32WindowTest::Native(const TControl& control) { return static_cast<HWND>(Win32Window(control.Native())); }
 HWND Win32WindowTest::Item(int index) {
-  return static_cast<HWND>(Win32RadioItem(Form1->RadioGroup1->NativeGroup(), index));
+  return static_cast<HWND>(Win32RadioItem(NativeGroupOf(*Form1->RadioGroup1), index));
 }
 HWND Win32WindowTest::AppWindow() { return static_cast<HWND>(Win32ApplicationWindow()); }
 
@@ -381,7 +381,7 @@ class Win32WindowDriver : public WindowDriver {
   std::string WindowTitle() override { return wintest::WindowText(static_cast<HWND>(Win32Window(Form1->Native()))); }
   TRect Bounds(const TControl& control) override { return InParent(static_cast<HWND>(Win32Window(control.Native()))); }
   // A group box has no inner area of its own: the widget set decides where its items go.
-  TRect GroupInside() override { return Form1->RadioGroup1->NativeGroup()->ClientRect(); }
+  TRect GroupInside() override { return NativeGroupOf(*Form1->RadioGroup1)->ClientRect(); }
   TRect ItemBounds(int index) override { return InParent(Control(ItemStop(index))); }
 
   bool InputMethodReachesField() override {
@@ -529,7 +529,7 @@ class Win32WindowDriver : public WindowDriver {
     if (const TControl* control = StopControl(stop)) return static_cast<HWND>(Win32Window(control->Native()));
     if (stop == Stop::Elsewhere) return nullptr;
     return static_cast<HWND>(
-        Win32RadioItem(Form1->RadioGroup1->NativeGroup(), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
+        Win32RadioItem(NativeGroupOf(*Form1->RadioGroup1), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
   }
 
   static void Click(HWND control) {

@@ -175,10 +175,3 @@ TitleBar* DrawOwnFrame(QWidget* window, bool minimise, bool close) {
   window->setContentsMargins(bar->FrameMargins());
   return bar;
 }
-
-TitleBar* TitleBarOf(const QWidget& window) {
-  // Not findChild: TitleBar has no meta-object of its own, and would match any child widget.
-  for (QObject* child : window.children())
-    if (auto* bar = dynamic_cast<TitleBar*>(child)) return bar;
-  return nullptr;
-}

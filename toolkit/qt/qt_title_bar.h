@@ -49,9 +49,6 @@ class TitleBar : public QWidget {
 /// then keeps its size.
 bool DrawsOwnTitleBar();
 
-/// The frame `window` draws itself, if it does (DrawOwnFrame).
-TitleBar* TitleBarOf(const QWidget& window);
-
 /// Gives the top-level widget `window` a frame of its own (a TitleBar) in place of the one Qt
 /// would draw: makes it frameless and puts its contents (its layout) within the frame.
 TitleBar* DrawOwnFrame(QWidget* window, bool minimise, bool close);
