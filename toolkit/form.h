@@ -7,6 +7,34 @@
 
 #include "toolkit/control.h"
 
+class TIcon;
+
+/// What the application that makes a form may be told by it: its failures (as every control's,
+/// TErrorSink), and that the main form was closed. The application implements it and hands it to
+/// each form it makes.
+class TFormHost : public TErrorSink {
+ public:
+  /// The main form was closed: the application ends.
+  virtual void MainFormClosed() = 0;
+
+ protected:
+  ~TFormHost() = default;
+};
+
+/// What the application tells a form when it makes it (CreateForm), before the form reads its
+/// definition. A form made otherwise keeps the defaults: no host to report to, not the main
+/// window, no application icon.
+struct TFormSetup {
+  /// Where the form's failures and those of its controls go, and who ends when the main form
+  /// closes; nullptr for none.
+  TFormHost* Host = nullptr;
+  /// The application's main window: closing it ends the application (any other form hides).
+  bool MainForm = false;
+  /// The application icon, which the window shows while it is not empty: a form has no icon of
+  /// its own. The application's object, which may be loaded after the form is made.
+  const TIcon* Icon = nullptr;
+};
+
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 struct TBorderIcons {
@@ -33,6 +61,12 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   const TBorderIcons& BorderIcons() const { return border_icons_; }
   const std::string& VersionStamp() const { return version_stamp_; }
 
+  /// Takes what the application tells the form it makes; hands the host on to the controls as
+  /// their error sink.
+  void Setup(const TFormSetup& setup);
+  /// True for the form its application made as the main window.
+  bool IsMainForm() const { return setup_.MainForm; }
+
   /// Reads the definition stored under the class's name, then fires OnCreate. Without a
   /// definition the form keeps its defaults. Failures of OnCreate are reported and building goes
   /// on; any other failure passes to the caller.
@@ -42,13 +76,15 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   void Hide();
   /// The native window while Show has shown it (and Hide not hidden it again), else nullptr.
   TNativeForm* ShownWindow() const { return HasNative() && shown_ ? window_ : nullptr; }
-  /// Closes the window; closing the main form ends the application.
+  /// Closes the window: the main form tells its host, which ends the application; any other
+  /// form hides.
   void Close();
 
   /// The control holding the focus, or nullptr.
   TWindowedControl* FocusedControl() const override { return focused_; }
   void SetFocusedControl(TWindowedControl* control) override { focused_ = control; }
   TKeyboardHost* AsKeyboardHost() override { return this; }
+  TForm* AsForm() override { return this; }
   /// The keyboard stops in order: enabled, visible controls that are stops, by TabOrder.
   std::vector<TWindowedControl*> TabStops() const;
   bool KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) override;
@@ -57,7 +93,7 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
   void Loaded() override;
 
-  // Called by the widget set; each handles the event through DispatchToApplication.
+  // Called by the widget set; each handles the event inside the form's error report.
   void NativeCloseRequested() noexcept override;
   void NativeGrown() noexcept override;
   /// Gives the focus back to the control that had it last, if it still shows.
@@ -65,10 +101,11 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
 
  protected:
   virtual void DoCreate();
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override;
   void FocusNative(TFocusReason reason) override { window_->SetFocus(reason); }
 
  private:
+  TFormSetup setup_;
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_;
   std::string version_stamp_;

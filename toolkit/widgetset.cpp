@@ -5,14 +5,21 @@ namespace {
 // A plain pointer, not a static object: it must outlive the forms, which the application's exit
 // hook frees before it frees the widget set.
 TWidgetSet* g_widget_set = nullptr;
-}  // namespace
 
 TWidgetSet& WidgetSet() {
-  if (g_widget_set == nullptr) g_widget_set = CreateWidgetSet().release();
+  if (g_widget_set == nullptr) g_widget_set = new TWidgetSet(CreateWidgetSet());
   return *g_widget_set;
 }
+}  // namespace
+
+TNativeApplication& NativeApplication() { return *WidgetSet().Application; }
+TNativeControls& NativeControls() { return *WidgetSet().Controls; }
+TNativeClipboard& NativeClipboard() { return *WidgetSet().Clipboard; }
 
 void FreeWidgetSet() {
+  if (g_widget_set == nullptr) return;
+  // Members go in reverse order of declaration: the controls' factory, the application, then
+  // the clipboard.
   delete g_widget_set;
   g_widget_set = nullptr;
 }

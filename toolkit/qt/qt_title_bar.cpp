@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace qt {
+
 namespace {
 
 QStyleOptionTitleBar TitleOption(const QWidget& bar, const QWidget& window) {
@@ -182,3 +184,5 @@ TitleBar* TitleBarOf(const QWidget& window) {
     if (auto* bar = dynamic_cast<TitleBar*>(child)) return bar;
   return nullptr;
 }
+
+}  // namespace qt

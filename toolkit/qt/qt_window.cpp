@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-namespace qtset {
+namespace qt {
+
 namespace {
 
 std::optional<TKey> KeyOf(int qt_key) {
@@ -98,4 +99,4 @@ void QtWidgetOwner::Watch(TNativeEvents& events, QWidget* widget, int item) {
   widget->installEventFilter(filters_.back().get());
 }
 
-}  // namespace qtset
+}  // namespace qt

@@ -12,7 +12,7 @@
 
 class QObject;
 
-namespace qtset {
+namespace qt {
 
 /// Qt's reason for the layer's: Qt shows a widget's focus indicator only when the focus arrived
 /// by the keyboard.
@@ -46,4 +46,4 @@ inline TSize SizeHintOf(const QWidget& widget) {
   return {hint.width(), hint.height()};
 }
 
-}  // namespace qtset
+}  // namespace qt
