@@ -111,22 +111,16 @@ TForm* TApplication::MainForm() const {
 }
 
 void TApplication::BuildForm(TForm& form) {
-  // The first form made while there is no main form becomes it, unless it is made while another
-  // is being made (from its OnCreate).
-  const bool main = creating_ == nullptr && MainForm() == nullptr;
-  if (creating_ == nullptr) creating_ = &form;
-  form.Setup({this, main, &Icon()});
+  // The first form made while there is no main form becomes it. One made from another's OnCreate
+  // does not: that one was told it is the main form before its definition was read.
+  form.Setup({this, MainForm() == nullptr, &Icon()});
   form.Build();
 }
 
-void TApplication::AbandonForm(TForm* form) {
-  if (creating_ == form) creating_ = nullptr;
-  delete form;
-}
+void TApplication::AbandonForm(TForm* form) { delete form; }
 
 void TApplication::FormBuilt(TForm& form) {
   if (form.IsMainForm()) form.CreateNativeIfMissing();
-  if (creating_ == &form) creating_ = nullptr;
 }
 
 void TApplication::Run() {

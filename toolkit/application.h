@@ -71,7 +71,6 @@ class TApplication : public TComponent, public TFormHost {
   void AbandonForm(TForm* form);
   void FormBuilt(TForm& form);
 
-  TForm* creating_ = nullptr;  // the form whose CreateForm runs the others inside its own
   TIcon* icon_ = nullptr;
   bool terminated_ = false;
   bool initialized_ = false;
