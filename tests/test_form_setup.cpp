@@ -61,10 +61,10 @@ class FormSetupTest : public ::testing::Test {
   void SetUp() override { form.SetBounds({40, 40, 200, 120}); }
   // Reads the definition: Outer, a button holding the button Inner, both clicking into Fail.
   void Load() {
-    LoadComponentTree(form, ReadFormStream(formstream::EncodeText(
-                                "object Form: THostedForm\n"
-                                " object Outer: TButton\n  OnClick = Fail\n"
-                                "  object Inner: TButton\n   OnClick = Fail\n  end\n end\nend")));
+    LoadComponentTree(
+        form, ReadFormStream(formstream::EncodeText("object Form: THostedForm\n"
+                                                    " object Outer: TButton\n  OnClick = Fail\n"
+                                                    "  object Inner: TButton\n   OnClick = Fail\n  end\n end\nend")));
   }
   TButton& Named(const std::string& name) {
     for (int i = 0; i < form.ComponentCount(); ++i)
@@ -131,7 +131,7 @@ TEST_F(FormSetupTest, ClosingTheMainFormTellsItsHostAndAnyOtherFormHides) {
   struct Row {
     const char* name;
     bool main;
-    int closed;     // MainFormClosed calls
+    int closed;    // MainFormClosed calls
     bool visible;  // the window after the close request
   };
   const Row rows[] = {{"the main form", true, 1, true}, {"another form", false, 0, false}};

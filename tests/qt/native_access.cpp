@@ -6,13 +6,13 @@
 #include "toolkit/qt/qt_window.h"
 
 QWidget* QtWidget(const TNativeControl* native) {
-  auto* owner = dynamic_cast<const qt::QtWidgetOwner*>(native);
+  auto* owner = dynamic_cast<const qt::WidgetOwner*>(native);
   return owner != nullptr ? owner->Widget() : nullptr;
 }
 
 QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
   // The group's radio buttons, in the order of its items.
-  auto* owner = dynamic_cast<const qt::QtWidgetOwner*>(group);
+  auto* owner = dynamic_cast<const qt::WidgetOwner*>(group);
   if (owner == nullptr || index < 0) return nullptr;
   const auto items = owner->Widget()->findChildren<QRadioButton*>();
   return index < items.size() ? items[index] : nullptr;

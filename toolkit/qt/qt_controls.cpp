@@ -28,15 +28,15 @@ namespace qt {
 namespace {
 
 // The widget of the native control `parent` that its children go in.
-QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<QtWidgetOwner&>(parent).ClientWidget(); }
+QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<WidgetOwner&>(parent).ClientWidget(); }
 
 // What every kind of child control does, over its widget; each kind adds its own. Each class
 // implements its kind itself or through exactly one of these templates, so that no class can
 // fall back on another's version of a function.
 template <class Kind>
-class QtControl : public Kind, public QtWidgetOwner {
+class QtControl : public Kind, public WidgetOwner {
  public:
-  explicit QtControl(QWidget* widget) : QtWidgetOwner(widget) {}
+  explicit QtControl(QWidget* widget) : WidgetOwner(widget) {}
 
   void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
@@ -382,7 +382,7 @@ std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state,
   return std::make_unique<QtRadioGroup>(state, ClientWidgetOf(parent), events);
 }
 
-QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<QtWidgetOwner&>(native).Widget(); }
+QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<WidgetOwner&>(native).Widget(); }
 
 namespace {
 

@@ -41,10 +41,10 @@ class FormWidget : public QWidget {
   TNativeFormEvents& events_;
 };
 
-class QtForm : public TNativeForm, public QtWidgetOwner {
+class QtForm : public TNativeForm, public WidgetOwner {
  public:
   QtForm(const TFormState& state, TNativeFormEvents& events)
-      : QtWidgetOwner(new FormWidget(events)), sizeable_(state.Frame.Sizeable) {
+      : WidgetOwner(new FormWidget(events)), sizeable_(state.Frame.Sizeable) {
     const TWindowFrame& frame = state.Frame;
     if (!sizeable_ && DrawsOwnTitleBar()) {
       // The client area lies within a frame of our own, whose title bar offers no maximise.

@@ -19,12 +19,12 @@ namespace qt {
 Qt::FocusReason QtFocusReason(TFocusReason reason);
 
 /// What every native control of this widget set is: the owner of one Qt widget.
-class QtWidgetOwner {
+class WidgetOwner {
  public:
-  explicit QtWidgetOwner(QWidget* widget);
-  QtWidgetOwner(const QtWidgetOwner&) = delete;
-  QtWidgetOwner& operator=(const QtWidgetOwner&) = delete;
-  virtual ~QtWidgetOwner();
+  explicit WidgetOwner(QWidget* widget);
+  WidgetOwner(const WidgetOwner&) = delete;
+  WidgetOwner& operator=(const WidgetOwner&) = delete;
+  virtual ~WidgetOwner();
 
   QWidget* Widget() const { return widget_; }
   /// The widget the control's children go in.
