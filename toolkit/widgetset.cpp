@@ -7,7 +7,13 @@ namespace {
 TWidgetSet* g_widget_set = nullptr;
 
 TWidgetSet& WidgetSet() {
-  if (g_widget_set == nullptr) g_widget_set = new TWidgetSet(CreateWidgetSet());
+  if (g_widget_set == nullptr) {
+    // Kept only once it is whole. Its parts fail only for want of memory, and what was made of
+    // them is then left as it is, rather than paying for cleaning up in every program.
+    auto* set = new TWidgetSet;
+    CreateWidgetSet(*set);
+    g_widget_set = set;
+  }
   return *g_widget_set;
 }
 }  // namespace

@@ -16,7 +16,8 @@ struct TWidgetSet {
   std::unique_ptr<TNativeControls> Controls;
 };
 
-/// The entry point of each widget set, implemented once per set (its *_application.cpp).
-TWidgetSet CreateWidgetSet();
+/// The entry point of each widget set, implemented once per set (its *_application.cpp): makes
+/// the set's objects into the empty `set`.
+void CreateWidgetSet(TWidgetSet& set);
 /// Frees the widget set (at the very end of the process); the accessors make a new one after.
 void FreeWidgetSet();

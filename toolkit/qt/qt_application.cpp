@@ -221,12 +221,10 @@ std::unique_ptr<TNativeApplication> MakeApplication(QtClipboard& clipboard) {
 
 }  // namespace qt
 
-TWidgetSet CreateWidgetSet() {
+void CreateWidgetSet(TWidgetSet& set) {
   // The clipboard first: it is freed last (widgetset.h), after the application.
   auto clipboard = std::make_unique<qt::QtClipboard>();
-  TWidgetSet set;
   set.Application = qt::MakeApplication(*clipboard);
   set.Clipboard = std::move(clipboard);
   set.Controls = qt::MakeControls();
-  return set;
 }

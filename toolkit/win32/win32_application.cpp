@@ -269,11 +269,9 @@ std::unique_ptr<TNativeApplication> MakeApplication() { return std::make_unique<
 
 }  // namespace win32
 
-TWidgetSet CreateWidgetSet() {
+void CreateWidgetSet(TWidgetSet& set) {
   // The clipboard first: it is freed last (widgetset.h).
-  TWidgetSet set;
   set.Clipboard = win32::MakeClipboard();
   set.Application = win32::MakeApplication();
   set.Controls = win32::MakeControls();
-  return set;
 }
