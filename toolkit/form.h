@@ -9,7 +9,7 @@
 
 class TIcon;
 
-/// What the application that makes a form may be told by it: its failures (as every control's,
+/// What a form tells the application that made it: its failures (as every control tells its
 /// TErrorSink), and that the main form was closed. The application implements it and hands it to
 /// each form it makes.
 class TFormHost : public TErrorSink {
@@ -30,8 +30,9 @@ struct TFormSetup {
   TFormHost* Host = nullptr;
   /// The application's main window: closing it ends the application (any other form hides).
   bool MainForm = false;
-  /// The application icon, which the window shows while it is not empty: a form has no icon of
-  /// its own. The application's object, which may be loaded after the form is made.
+  /// The application icon (the application's object, which may be loaded after the form is
+  /// made): a form has no icon of its own, and its window shows this one when it is made, if it
+  /// is not empty by then.
   const TIcon* Icon = nullptr;
 };
 
