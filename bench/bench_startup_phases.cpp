@@ -24,7 +24,7 @@
 #include "toolkit/application.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
-#include "toolkit/widgetset.h"
+#include "toolkit/native_application.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) try {
   constexpr int kRepeats = 20;
   for (int i = 0; i < kRepeats; ++i) TIcon().LoadFromResourceList("MAINICON");
   const auto t5 = Clock::now();
-  for (int i = 0; i < kRepeats; ++i) WidgetSet().AppSetIcon(Application->Icon());
+  for (int i = 0; i < kRepeats; ++i) NativeApplication().SetIcon(Application->Icon());
   const double decode = Micro(t4, t5) / kRepeats;
   const double set_icon = Micro(t5, Clock::now()) / kRepeats;
   const double total = Micro(t0, t4);

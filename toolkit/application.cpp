@@ -9,6 +9,7 @@
 #include "toolkit/exceptions.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
+#include "toolkit/native_application.h"
 #include "toolkit/widgetset.h"
 
 namespace {
@@ -74,25 +75,23 @@ TApplication::TApplication() : TComponent(nullptr) {
   // reports; the main program also hands such exceptions over itself, because mingw's unwinder
   // under Wine ends the process without calling the terminate handler.
   if (CaptureExceptions) std::set_terminate(HandleUncaughtException);
-  SetApplicationLink(this);
 }
 
 TApplication::~TApplication() {
   // Owned forms are freed first, last created first; they still reach the application.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-  SetApplicationLink(nullptr);
   delete icon_;
 }
 
 void TApplication::Initialize() {
   terminated_ = false;
-  WidgetSet().AppInit(GetTitle());
+  NativeApplication().Init(GetTitle());
   initialized_ = true;
   // The application icon comes from the resource list; without an entry the windows keep the
   // icon of their class and nothing is reported.
   if (ResourceList().Find("MAINICON") != nullptr) {
     Icon().LoadFromResourceList("MAINICON");
-    WidgetSet().AppSetIcon(Icon());
+    NativeApplication().SetIcon(Icon());
   }
 }
 
@@ -101,53 +100,38 @@ TIcon& TApplication::Icon() {
   return *icon_;
 }
 
-void TApplication::FormCloseRequested(TForm& form) {
-  if (main_form_ == &form) Terminate();
-  else form.Hide();
+TForm* TApplication::MainForm() const {
+  // The form knows it was made as the main window; a freed one has left the owned components.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TControl* control = Components(i)->AsControl();
+    TForm* form = control != nullptr ? control->AsForm() : nullptr;
+    if (form != nullptr && form->IsMainForm()) return form;
+  }
+  return nullptr;
 }
-
-void TApplication::FormDestroyed(const TForm& form) {
-  if (main_form_ == &form) main_form_ = nullptr;
-  if (creating_ == &form) creating_ = nullptr;
-}
-
-const TIcon* TApplication::WindowIcon() const { return icon_; }
 
 void TApplication::BuildForm(TForm& form) {
-  if (creating_ == nullptr) creating_ = &form;
+  // The first form made while there is no main form becomes it. One made from another's OnCreate
+  // does not: that one was told it is the main form before its definition was read.
+  form.Setup({this, MainForm() == nullptr, &Icon()});
   form.Build();
 }
 
-void TApplication::AbandonForm(TForm* form) {
-  if (creating_ == form) creating_ = nullptr;
-  delete form;
-}
+void TApplication::AbandonForm(TForm* form) { delete form; }
 
 void TApplication::FormBuilt(TForm& form) {
-  if (main_form_ == nullptr && creating_ == &form) {
-    main_form_ = &form;
-    form.CreateNativeIfMissing();
-  }
-  if (creating_ == &form) creating_ = nullptr;
+  if (form.IsMainForm()) form.CreateNativeIfMissing();
 }
 
 void TApplication::Run() {
-  if (main_form_ != nullptr && ShowMainForm) main_form_->Show();
-  if (!terminated_) WidgetSet().AppRun();
+  if (TForm* main = MainForm(); main != nullptr && ShowMainForm) main->Show();
+  if (!terminated_) NativeApplication().Run();
   RegisterExitHook();
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
-  if (initialized_) WidgetSet().AppTerminate();
-}
-
-void TApplication::Dispatch(THandlerRef handler) {
-  try {
-    handler();
-  } catch (...) {
-    HandleException(nullptr);
-  }
+  if (initialized_) NativeApplication().Terminate();
 }
 
 void TApplication::HandleException(TObject* Sender) {
@@ -178,13 +162,14 @@ void TApplication::ShowException(const std::exception& E) { ShowErrorBox(E.what(
 void TApplication::ShowErrorBox(const std::string& message) {
   if (reports_suppressed_ || terminated_ || !initialized_) return;
   // The box belongs to the main window while it shows, else to no window.
-  TNativeForm* owner = main_form_ != nullptr ? main_form_->ShownWindow() : nullptr;
-  if (!WidgetSet().ErrorBox(GetTitle(), FormatErrorText(message), owner)) {
+  const TForm* main = MainForm();
+  TNativeForm* owner = main != nullptr ? main->ShownWindow() : nullptr;
+  if (!NativeApplication().ErrorBox(GetTitle(), FormatErrorText(message), owner)) {
     reports_suppressed_ = true;
     Halt(0);
   }
 }
 
 std::string TApplication::GetTitle() const {
-  return Title.empty() ? TitleFromProgramFile(WidgetSet().ProgramFileName()) : Title;
+  return Title.empty() ? TitleFromProgramFile(NativeApplication().ProgramFileName()) : Title;
 }

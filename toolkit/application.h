@@ -5,15 +5,15 @@
 #include <exception>
 #include <string>
 
-#include "toolkit/application_link.h"
 #include "toolkit/component.h"
 #include "toolkit/form.h"
 
 class Exception;
 class TIcon;
 
-/// The application object: owns the forms, runs the loop and reports failures.
-class TApplication : public TComponent, public TApplicationLink {
+/// The application object: owns the forms, runs the loop and reports failures. It tells each
+/// form it makes what the form needs of it (TFormSetup), and is the host the form reports to.
+class TApplication : public TComponent, public TFormHost {
  public:
   TApplication();
   ~TApplication() override;
@@ -47,8 +47,6 @@ class TApplication : public TComponent, public TApplicationLink {
   void ShowException(const Exception& E);
   /// The same for an exception from outside the layer, with its what().
   void ShowException(const std::exception& E);
-  /// Runs a handler called from the native loop and reports whatever escapes it.
-  void Dispatch(THandlerRef handler) override;
 
   /// The title: Title when set, else the program file's name without directory and extension.
   std::string GetTitle() const;
@@ -58,15 +56,13 @@ class TApplication : public TComponent, public TApplicationLink {
   bool ShowMainForm = true;
   bool Terminated() const { return terminated_; }
   bool Initialized() const { return initialized_; }
-  TForm* MainForm() const { return main_form_; }
+  /// The form made as the main window while it lives, else nullptr.
+  TForm* MainForm() const;
   TIcon& Icon();
 
  private:
-  // What the forms ask of the application.
-  void FormCloseRequested(TForm& form) override;
-  bool IsMainForm(const TForm& form) const override { return main_form_ == &form; }
-  void FormDestroyed(const TForm& form) override;
-  const TIcon* WindowIcon() const override;
+  /// What a main form's closing does: Terminate.
+  void MainFormClosed() override { Terminate(); }
 
   /// The error box with `message`, unless reports are off; Cancel ends the process.
   void ShowErrorBox(const std::string& message);
@@ -75,8 +71,6 @@ class TApplication : public TComponent, public TApplicationLink {
   void AbandonForm(TForm* form);
   void FormBuilt(TForm& form);
 
-  TForm* main_form_ = nullptr;
-  TForm* creating_ = nullptr;
   TIcon* icon_ = nullptr;
   bool terminated_ = false;
   bool initialized_ = false;

@@ -16,9 +16,9 @@ class TButton : public TWindowedControl {
   void KeyboardClick() override { Click(); }
 
  protected:
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override {
     TNativeState state;
-    return MakeNative(state, button_, [&] { return widget_set.CreateButton(state, RequireParent(parent), *this); });
+    return MakeNative(state, button_, [&] { return factory.CreateButton(state, RequireParent(parent), *this); });
   }
   void FocusNative(TFocusReason reason) override { button_->SetFocus(reason); }
 

@@ -14,10 +14,10 @@ void TCheckBox::SetChecked(bool checked) {
   if (HasNative()) box_->SetChecked(checked);
 }
 
-std::unique_ptr<TNativeControl> TCheckBox::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+std::unique_ptr<TNativeControl> TCheckBox::CreateNative(TNativeControls& factory, TNativeControl* parent) {
   TCheckBoxState state;
   state.Checked = checked_;
-  return MakeNative(state, box_, [&] { return widget_set.CreateCheckBox(state, RequireParent(parent), *this); });
+  return MakeNative(state, box_, [&] { return factory.CreateCheckBox(state, RequireParent(parent), *this); });
 }
 
 void TCheckBox::SetProperty(std::string_view name, const TPropValue& value) {

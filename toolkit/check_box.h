@@ -19,8 +19,8 @@ class TCheckBox : public TWindowedControl {
   void SetProperty(std::string_view name, const TPropValue& value) override;
 
  protected:
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
-  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::CheckBox, Text()).Height; }
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override;
+  int PlannedHeight() const override { return NativeControls().MeasureControl(TSizedKind::CheckBox, Text()).Height; }
   void FocusNative(TFocusReason reason) override { box_->SetFocus(reason); }
 
  private:

@@ -1,13 +1,13 @@
 // The clipboard object.
 #include "toolkit/clipboard.h"
 
-#include "toolkit/widgetset.h"
+#include "toolkit/native_clipboard.h"
 
 namespace {
 TClipboard* g_clipboard = nullptr;
 }
 
-void TClipboard::SetAsText(const std::string& utf8, bool secret) { WidgetSet().ClipboardSetText(utf8, secret); }
+void TClipboard::SetAsText(const std::string& utf8, bool secret) { NativeClipboard().SetText(utf8, secret); }
 
 TClipboard* Clipboard() {
   if (g_clipboard == nullptr) g_clipboard = new TClipboard;

@@ -6,7 +6,7 @@
 class TClipboard {
  public:
   /// Replaces the whole system clipboard with `utf8` as text, marked as a secret for clipboard
-  /// history, sync and managers when it is one (TWidgetSet::ClipboardSetText names the marks).
+  /// history, sync and managers when it is one (TNativeClipboard::SetText names the marks).
   /// Reports no failure: a clipboard that another program holds is left as it was.
   void SetAsText(const std::string& utf8, bool secret = false);
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "toolkit/application_link.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/text_utils.h"
 
@@ -41,7 +40,16 @@ void TControl::SetParent(TWindowedControl* parent) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
   parent_ = parent;
-  if (parent_ != nullptr) parent_->controls_.push_back(this);
+  if (parent_ != nullptr) {
+    parent_->controls_.push_back(this);
+    SetErrorSink(parent_->errors_);
+  }
+}
+
+void TControl::SetErrorSink(TErrorSink* sink) {
+  errors_ = sink;
+  if (TWindowedControl* windowed = AsWindowedControl())
+    for (TControl* child : windowed->controls_) child->SetErrorSink(sink);
 }
 
 void TControl::SetBounds(const TRect& bounds) {
@@ -77,7 +85,7 @@ void TControl::CreateNativeIfMissing() {
   if (native_) return;
   if (parent_ != nullptr) parent_->CreateNativeIfMissing();
   if (native_) return;  // the parent made ours with its own
-  native_ = CreateNative(WidgetSet(), parent_ != nullptr ? parent_->Native() : nullptr);
+  native_ = CreateNative(NativeControls(), parent_ != nullptr ? parent_->Native() : nullptr);
   native_bounds_ = placed_;
   CreateChildNatives();
 }
@@ -219,18 +227,18 @@ void TWindowedControl::SetFocus(TFocusReason reason) {
 }
 
 void TWindowedControl::NativeClicked() noexcept {
-  DispatchToApplication([this] { Click(); });
+  RunReported(ErrorSink(), this, [this] { Click(); });
 }
 
 void TWindowedControl::NativeFocused(int item) noexcept {
   (void)item;
-  DispatchToApplication([this] { NoteFocused(); });
+  RunReported(ErrorSink(), this, [this] { NoteFocused(); });
 }
 
 bool TWindowedControl::NativeKey(TKey key, TShiftState shift, bool down) noexcept {
   TKeyboardHost* host = KeyboardHost();
   if (host == nullptr) return false;
   bool handled = false;
-  DispatchToApplication([&] { handled = host->KeyFrom(*this, key, shift, down); });
+  RunReported(ErrorSink(), this, [&] { handled = host->KeyFrom(*this, key, shift, down); });
   return handled;
 }

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "toolkit/component.h"
+#include "toolkit/error_sink.h"
 #include "toolkit/geometry.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/layout.h"
-#include "toolkit/widgetset.h"
+#include "toolkit/native_controls.h"
 
 class TWindowedControl;
 class TButton;
 class TCheckBox;
 class TEdit;
+class TForm;
 class TLabel;
 class TRadioGroup;
 
@@ -56,6 +58,11 @@ class TControl : public TComponent {
   virtual std::string Text() const;
   virtual void SetText(const std::string& text);
 
+  /// Where the failures of this control's event handlers go: the sink its form was handed by
+  /// the application that made it, handed on to each control inserted into it; nullptr for
+  /// none (they then end the handling silently).
+  TErrorSink* ErrorSink() const { return errors_; }
+
   /// The native control, or nullptr before it is made.
   TNativeControl* Native() const { return native_.get(); }
   bool HasNative() const { return native_ != nullptr; }
@@ -79,6 +86,7 @@ class TControl : public TComponent {
   virtual TButton* AsButton() { return nullptr; }
   virtual TCheckBox* AsCheckBox() { return nullptr; }
   virtual TEdit* AsEdit() { return nullptr; }
+  virtual TForm* AsForm() { return nullptr; }
   virtual TLabel* AsLabel() { return nullptr; }
   virtual TRadioGroup* AsRadioGroup() { return nullptr; }
 
@@ -88,7 +96,7 @@ class TControl : public TComponent {
   /// inside `parent` (nullptr for a window of its own). Each control class makes its own kind,
   /// and keeps a typed pointer to it that is valid while the control has its native side
   /// (HasNative).
-  virtual std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) = 0;
+  virtual std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) = 0;
   /// `parent`, or EOSError when the control has none (only forms stand alone).
   TNativeControl& RequireParent(TNativeControl* parent) const;
   /// Fills what every control is made with: its place, its visibility and its text, which it
@@ -108,6 +116,8 @@ class TControl : public TComponent {
     return native;
   }
   virtual void CreateChildNatives() {}
+  /// Hands `sink` to this control and to every control inside it.
+  void SetErrorSink(TErrorSink* sink);
   /// Controls that size themselves to their content turn this on in their constructor.
   void SetAutoSize(bool on) { auto_size_ = on; }
   /// The height a control that sizes itself will have, before its native control is made.
@@ -117,6 +127,7 @@ class TControl : public TComponent {
 
  private:
   TWindowedControl* parent_ = nullptr;
+  TErrorSink* errors_ = nullptr;
   TRect bounds_;
   TRect placed_;
   TAlign align_ = TAlign::None;
@@ -202,7 +213,8 @@ class TWindowedControl : public TControl, public TNativeEvents {
   /// The click of Enter released on the control (buttons).
   virtual void KeyboardClick() {}
 
-  // Called by the widget set; each handles the event through DispatchToApplication.
+  // Called by the widget set; each handles the event inside the control's error report
+  // (RunReported with ErrorSink()).
   void NativeClicked() noexcept override;
   void NativeFocused(int item) noexcept override;
   bool NativeKey(TKey key, TShiftState shift, bool down) noexcept override;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "toolkit/application_link.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/text_utils.h"
 
@@ -13,12 +12,12 @@ using namespace std::string_view_literals;
 
 TEdit::TEdit(TComponent* owner) : TWindowedControl(owner) { SetAutoSize(true); }
 
-std::unique_ptr<TNativeControl> TEdit::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+std::unique_ptr<TNativeControl> TEdit::CreateNative(TNativeControls& factory, TNativeControl* parent) {
   TEditState state;
   state.EchoMode = echo_mode_;
   state.Secret = secret_;
   state.AccessibleName = accessible_name_;
-  return MakeNative(state, edit_, [&] { return widget_set.CreateEdit(state, RequireParent(parent), *this); });
+  return MakeNative(state, edit_, [&] { return factory.CreateEdit(state, RequireParent(parent), *this); });
 }
 
 void TEdit::SetAccessibleName(const std::string& name) {
@@ -77,7 +76,7 @@ void TEdit::CopyToClipboard() {
 }
 
 void TEdit::NativeCopyRequested() noexcept {
-  DispatchToApplication([this] { CopyToClipboard(); });
+  RunReported(ErrorSink(), this, [this] { CopyToClipboard(); });
 }
 
 void TEdit::SetProperty(std::string_view name, const TPropValue& value) {

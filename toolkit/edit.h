@@ -44,9 +44,9 @@ class TEdit : public TWindowedControl {
   void NativeCopyRequested() noexcept override;
 
  protected:
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override;
   // A field's height does not depend on its text (which may be a password: it is not measured).
-  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Edit, "").Height; }
+  int PlannedHeight() const override { return NativeControls().MeasureControl(TSizedKind::Edit, "").Height; }
   void FocusNative(TFocusReason reason) override { edit_->SetFocus(reason); }
 
  private:

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "toolkit/application_link.h"
 #include "toolkit/component_loader.h"
 #include "toolkit/form_stream_reader.h"
 #include "toolkit/icon.h"
@@ -16,8 +15,11 @@ using namespace std::string_view_literals;
 
 TForm::TForm(TComponent* owner) : TWindowedControl(owner) {}
 
-TForm::~TForm() {
-  if (TApplicationLink* app = ApplicationLink()) app->FormDestroyed(*this);
+TForm::~TForm() = default;
+
+void TForm::Setup(const TFormSetup& setup) {
+  setup_ = setup;
+  SetErrorSink(setup.Host);
 }
 
 void TForm::Build() {
@@ -27,7 +29,7 @@ void TForm::Build() {
     try {
       DoCreate();
     } catch (...) {
-      if (TApplicationLink* app = ApplicationLink()) app->HandleException(this);
+      if (ErrorSink() != nullptr) ErrorSink()->HandleException(this);
       else throw;
     }
   }
@@ -60,15 +62,13 @@ TWindowFrame FrameOf(TBorderStyle style, const TBorderIcons& icons) {
   return frame;
 }
 
-std::unique_ptr<TNativeControl> TForm::CreateNative(TWidgetSet& widget_set, TNativeControl*) {
+std::unique_ptr<TNativeControl> TForm::CreateNative(TNativeControls& factory, TNativeControl*) {
   TFormState state;
   state.Frame = FrameOf(border_style_, border_icons_);
-  const TApplicationLink* app = ApplicationLink();
-  state.MainWindow = app != nullptr && app->IsMainForm(*this);
-  auto native = MakeNative(state, window_, [&] { return widget_set.CreateForm(state, *this); });
+  state.MainWindow = setup_.MainForm;
+  auto native = MakeNative(state, window_, [&] { return factory.CreateForm(state, *this); });
   // No icon of its own: the window shows the application's, as the widget set made it.
-  const TIcon* icon = app != nullptr ? app->WindowIcon() : nullptr;
-  if (icon != nullptr && !icon->Empty()) window_->ShowApplicationIcon();
+  if (setup_.Icon != nullptr && !setup_.Icon->Empty()) window_->ShowApplicationIcon();
   return native;
 }
 
@@ -78,16 +78,16 @@ void TForm::Hide() {
 }
 
 void TForm::Close() {
-  if (TApplicationLink* app = ApplicationLink()) app->FormCloseRequested(*this);
+  if (setup_.MainForm && setup_.Host != nullptr) setup_.Host->MainFormClosed();
   else Hide();
 }
 
 void TForm::NativeCloseRequested() noexcept {
-  DispatchToApplication([this] { Close(); });
+  RunReported(ErrorSink(), this, [this] { Close(); });
 }
 
 void TForm::NativeGrown() noexcept {
-  DispatchToApplication([this] {
+  RunReported(ErrorSink(), this, [this] {
     if (!FrameOf(border_style_, border_icons_).Sizeable && window_ != nullptr) window_->TakeBackNormalState();
   });
 }
@@ -95,7 +95,7 @@ void TForm::NativeGrown() noexcept {
 void TForm::NativeActivated() noexcept {
   // Without this the window itself would keep the focus (Win32 gives it the frame), or the
   // focus would be where the toolkit decides (Qt).
-  DispatchToApplication([this] {
+  RunReported(ErrorSink(), this, [this] {
     if (focused_ != nullptr && focused_ != this && focused_->HasNative() && focused_->Visible())
       focused_->SetFocus(TFocusReason::Activation);
   });

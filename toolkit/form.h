@@ -7,6 +7,35 @@
 
 #include "toolkit/control.h"
 
+class TIcon;
+
+/// What a form tells the application that made it: its failures (as every control tells its
+/// TErrorSink), and that the main form was closed. The application implements it and hands it to
+/// each form it makes.
+class TFormHost : public TErrorSink {
+ public:
+  /// The main form was closed: the application ends.
+  virtual void MainFormClosed() = 0;
+
+ protected:
+  ~TFormHost() = default;
+};
+
+/// What the application tells a form when it makes it (CreateForm), before the form reads its
+/// definition. A form made otherwise keeps the defaults: no host to report to, not the main
+/// window, no application icon.
+struct TFormSetup {
+  /// Where the form's failures and those of its controls go, and who ends when the main form
+  /// closes; nullptr for none.
+  TFormHost* Host = nullptr;
+  /// The application's main window: closing it ends the application (any other form hides).
+  bool MainForm = false;
+  /// The application icon (the application's object, which may be loaded after the form is
+  /// made): a form has no icon of its own, and its window shows this one when it is made, if it
+  /// is not empty by then.
+  const TIcon* Icon = nullptr;
+};
+
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 struct TBorderIcons {
@@ -32,6 +61,12 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   TBorderStyle BorderStyle() const { return border_style_; }
   const TBorderIcons& BorderIcons() const { return border_icons_; }
 
+  /// Takes what the application tells the form it makes; hands the host on to the controls as
+  /// their error sink.
+  void Setup(const TFormSetup& setup);
+  /// True for the form its application made as the main window.
+  bool IsMainForm() const { return setup_.MainForm; }
+
   /// Reads the definition stored under the class's name, then fires OnCreate. Without a
   /// definition the form keeps its defaults. Failures of OnCreate are reported and building goes
   /// on; any other failure passes to the caller.
@@ -41,13 +76,15 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   void Hide();
   /// The native window while Show has shown it (and Hide not hidden it again), else nullptr.
   TNativeForm* ShownWindow() const { return HasNative() && shown_ ? window_ : nullptr; }
-  /// Closes the window; closing the main form ends the application.
+  /// Closes the window: the main form tells its host, which ends the application; any other
+  /// form hides.
   void Close();
 
   /// The control holding the focus, or nullptr.
   TWindowedControl* FocusedControl() const override { return focused_; }
   void SetFocusedControl(TWindowedControl* control) override { focused_ = control; }
   TKeyboardHost* AsKeyboardHost() override { return this; }
+  TForm* AsForm() override { return this; }
   /// The keyboard stops in order: enabled, visible controls that are stops, by TabOrder.
   std::vector<TWindowedControl*> TabStops() const;
   bool KeyFrom(TWindowedControl& from, TKey key, TShiftState shift, bool down) override;
@@ -55,7 +92,7 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
   void SetProperty(std::string_view name, const TPropValue& value) override;
   void SetEvent(std::string_view name, TNotifyEvent handler) override;
 
-  // Called by the widget set; each handles the event through DispatchToApplication.
+  // Called by the widget set; each handles the event inside the form's error report.
   void NativeCloseRequested() noexcept override;
   void NativeGrown() noexcept override;
   /// Gives the focus back to the control that had it last, if it still shows.
@@ -63,10 +100,11 @@ class TForm : public TWindowedControl, public TKeyboardHost, public TNativeFormE
 
  protected:
   virtual void DoCreate();
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override;
   void FocusNative(TFocusReason reason) override { window_->SetFocus(reason); }
 
  private:
+  TFormSetup setup_;
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_;
   TNotifyEvent on_create_;

@@ -12,10 +12,10 @@ class TLabel : public TControl {
   static TLabel* Of(TControl& control) { return control.AsLabel(); }
 
  protected:
-  int PlannedHeight() const override { return WidgetSet().MeasureControl(TSizedKind::Label, Text()).Height; }
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override {
+  int PlannedHeight() const override { return NativeControls().MeasureControl(TSizedKind::Label, Text()).Height; }
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override {
     TNativeState state;
     TNativeLabel* label = nullptr;
-    return MakeNative(state, label, [&] { return widget_set.CreateLabel(state, RequireParent(parent)); });
+    return MakeNative(state, label, [&] { return factory.CreateLabel(state, RequireParent(parent)); });
   }
 };

@@ -32,16 +32,16 @@ std::vector<TRect> TRadioGroup::ItemCells(const TRect& inner, const std::vector<
   return layout::SpreadRows(inner, child_sizing_.LeftRightSpacing, child_sizing_.TopBottomSpacing, natural);
 }
 
-std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TWidgetSet& widget_set, TNativeControl* parent) {
+std::unique_ptr<TNativeControl> TRadioGroup::CreateNative(TNativeControls& factory, TNativeControl* parent) {
   TRadioGroupState state;
   state.Items = items_;
   state.ItemIndex = CheckedItemIndex(item_index_);
   std::vector<TSize> natural;
-  for (const auto& item : items_) natural.push_back(widget_set.MeasureControl(TSizedKind::RadioItem, item));
+  for (const auto& item : items_) natural.push_back(factory.MeasureControl(TSizedKind::RadioItem, item));
   const TRect& placed = BoundsRect();
-  state.ItemBounds = ItemCells(widget_set.MeasureRadioGroupClientRect(Text(), {placed.Width, placed.Height}), natural);
+  state.ItemBounds = ItemCells(factory.MeasureRadioGroupClientRect(Text(), {placed.Width, placed.Height}), natural);
   item_bounds_ = state.ItemBounds;
-  return MakeNative(state, group_, [&] { return widget_set.CreateRadioGroup(state, RequireParent(parent), *this); });
+  return MakeNative(state, group_, [&] { return factory.CreateRadioGroup(state, RequireParent(parent), *this); });
 }
 
 void TRadioGroup::FocusNative(TFocusReason reason) {

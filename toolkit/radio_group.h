@@ -42,7 +42,7 @@ class TRadioGroup : public TWindowedControl {
   void Loaded() override;
 
  protected:
-  std::unique_ptr<TNativeControl> CreateNative(TWidgetSet& widget_set, TNativeControl* parent) override;
+  std::unique_ptr<TNativeControl> CreateNative(TNativeControls& factory, TNativeControl* parent) override;
   /// The chosen item takes the focus, the first one when none is chosen; when the window is
   /// activated again, the item that had it. A group without items takes none.
   void FocusNative(TFocusReason reason) override;

@@ -27,7 +27,8 @@ class TForm1 : public TForm {
   /// Generates a password of the chosen length range into Edit1 and, when CheckBox1 is ticked,
   /// selects it and copies it to the clipboard.
   void Button1Click(TObject* Sender);
-  /// Prepares the random source.
+  /// Calls Randomize, which does nothing: the system's random source needs no preparation. Kept
+  /// as the one place to add some, bound to the window's OnCreate by its definition.
   void FormCreate(TObject* Sender);
 
   bool BindField(std::string_view name, TComponent* component) override;

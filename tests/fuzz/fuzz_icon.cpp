@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "toolkit/exceptions.h"
 #include "toolkit/icon.h"
-#include "toolkit/widgetset.h"
+#include "toolkit/native_application.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int best = icon.BestFit(32);
   fuzz::Check(best >= 0 && static_cast<std::size_t>(best) < icon.Images().size(), "BestFit chose no image");
   try {
-    WidgetSet().AppSetIcon(icon);
+    NativeApplication().SetIcon(icon);
   } catch (...) {
     fuzz::Unexpected("AppSetIcon");
   }

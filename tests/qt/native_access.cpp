@@ -8,7 +8,7 @@
 #include "toolkit/radio_group.h"
 
 QWidget* QtWidget(const TNativeControl* native) {
-  auto* owner = dynamic_cast<const qtset::QtWidgetOwner*>(native);
+  auto* owner = dynamic_cast<const qt::WidgetOwner*>(native);
   return owner != nullptr ? owner->Widget() : nullptr;
 }
 
@@ -19,7 +19,7 @@ TNativeRadioGroup* NativeGroupOf(const TRadioGroup& group) {
 
 QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
   // The group's radio buttons, in the order of its items.
-  auto* owner = dynamic_cast<const qtset::QtWidgetOwner*>(group);
+  auto* owner = dynamic_cast<const qt::WidgetOwner*>(group);
   if (owner == nullptr || index < 0) return nullptr;
   const auto items = owner->Widget()->findChildren<QRadioButton*>();
   return index < items.size() ? items[index] : nullptr;

@@ -77,7 +77,7 @@ TEST_F(ErrorBoxTest, ASourceThatRepeatsItselfShowsTheBoxWithItsOwnMessageAndNoPa
 TEST_F(ErrorBoxTest, AnAbortIsSilent) {
   BoxWatcher watcher(QMessageBox::Ok);
   const std::string before = EditText();
-  Application->Dispatch([] { throw EAbort("quiet"); });  // as an event's handler would
+  RunReported(Application, nullptr, [] { throw EAbort("quiet"); });  // as an event's handler would
   QTest::qWait(50);
   EXPECT_TRUE(watcher.boxes.empty());
   EXPECT_EQ(EditText(), before);
@@ -101,7 +101,7 @@ TEST_F(ErrorBoxTest, ASecondFailureDuringAReportEndsTheProcessAtOnce) {
   EXPECT_EXIT(
       {
         BoxWatcher watcher(QMessageBox::Ok);
-        watcher.while_open = [] { Application->Dispatch([] { throw Exception("second failure"); }); };
+        watcher.while_open = [] { RunReported(Application, nullptr, [] { throw Exception("second failure"); }); };
         SystemSource("eio");
         ClickButton();
         std::fprintf(stderr, "still running after the second failure\n");

@@ -18,6 +18,8 @@
 #include "toolkit/icon.h"
 #include "toolkit/qt/qt_icons.h"
 
+using qt::QIconOf;
+
 namespace {
 
 std::string ProgramIconFile() {

@@ -28,6 +28,10 @@
 #include "toolkit/exceptions.h"
 #include "toolkit/qt/qt_title_bar.h"
 
+using qt::DrawOwnFrame;
+using qt::TitleBar;
+using qt::TitleBarOf;
+
 namespace {
 
 class WaylandFrameTest : public QtWindowTest {

@@ -16,7 +16,7 @@
 #include "tests/test_files.h"
 #include "toolkit/icon.h"
 #include "toolkit/resource_list.h"
-#include "toolkit/widgetset.h"
+#include "toolkit/native_application.h"
 #include "toolkit/win32/win32_icons.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST_F(ResourcesTest, TheMainWindowStillShowsItsIconAfterTheApplicationsIconIsSe
   ASSERT_NE(small_icon, nullptr);
   TIcon again;
   again.LoadFromBytes(ProgramIconFile());
-  WidgetSet().AppSetIcon(again);
+  NativeApplication().SetIcon(again);
   ASSERT_NE(SendMessageW(AppWindow(), WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(large_icon))
       << "the application window was given new icons";
   for (HICON icon : {large_icon, small_icon}) {
@@ -147,7 +147,7 @@ TEST_F(ResourcesTest, AnIconWhosePngDoesNotDecodeLeavesTheWindowsIconsAsTheyWere
   const auto large_icon = SendMessageW(window, WM_GETICON, ICON_BIG, 0);
   const auto small_icon = SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
   ASSERT_NE(large_icon, 0);
-  WidgetSet().AppSetIcon(damaged);
+  NativeApplication().SetIcon(damaged);
   EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), large_icon);
   EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), small_icon);
 }

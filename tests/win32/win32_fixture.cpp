@@ -13,7 +13,7 @@
 #include "tests/window/window_driver.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
-#include "toolkit/win32/win32_window.h"
+#include "toolkit/win32/win32_application.h"
 #include "tests/win32/native_access.h"
 
 void ActivateMainWindow() {

@@ -1,23 +1,25 @@
-// The Qt 6 widget set: the contract of toolkit/widgetset.h over Qt Widgets, on X11 and Wayland.
+// The Qt 6 widget set: the contract (toolkit/native_application.h, native_controls.h,
+// native_clipboard.h) over Qt Widgets, on X11 and Wayland.
 //
 // What it implements, how, and which tests keep it true:
-// - Application: QApplication and its loop (QApplication::exec); X11 first, Wayland when no X
-//   server answers; a start-up failure said in one line (keys_and_displays, program_under_xvfb).
+// - Application (this file, which also creates the widget set's objects): QApplication and its
+//   loop (QApplication::exec); X11 first, Wayland when no X server answers; a start-up failure
+//   said in one line (keys_and_displays, program_under_xvfb).
 // - Forms (qt_form.cpp): a plain top-level widget set up with its title, place, fixed size and
 //   the frame the layer decided before it is shown; its activation is reported and the focus goes
 //   to the control the layer names (the shared window suite); a maximised or full-screen state is
 //   reported and taken back when the layer says so (window_manager); on Wayland, where Qt draws no frame a
 //   fixed window can use, a frame of our own (qt_title_bar.cpp, test_qt_wayland_frame).
-// - Controls (qt_controls.cpp): QPushButton, QLineEdit, QCheckBox, QLabel, QGroupBox with
-//   QRadioButtons, each made from its whole state before it is shown; an event filter hands keys
-//   and focus to the layer first, and the focus moves with the layer's reason as Qt's own
-//   (the shared window suite, test_qt_window, test_qt_focus_indicator). The field masks its
-//   text for the password echo mode (FieldEcho in the shared suite), keeps its selection like a
-//   native Windows field (caret_under_xvfb) and wipes the texts it was given (test_qt_secrets);
-//   a field the layer says holds a secret tells input methods nothing of its text
-//   (input_method_wayland_*, input_method_ibus, the shared suite), offers no drag of it, and
-//   marks what it puts on PRIMARY or the clipboard by itself as a secret (every way out in
-//   tests/window/secret_exits.cpp, and test_qt_clipboard_x11).
+// - Controls (qt_controls.cpp, which also holds the controls' factory): QPushButton,
+//   QLineEdit, QCheckBox, QLabel, QGroupBox with QRadioButtons, each made from its whole state
+//   before it is shown; an event filter hands keys and focus to the layer first, and the focus
+//   moves with the layer's reason as Qt's own (the shared window suite, test_qt_window,
+//   test_qt_focus_indicator). The field masks its text for the password echo mode (FieldEcho in
+//   the shared suite), keeps its selection like a native Windows field (caret_under_xvfb) and
+//   wipes the texts it was given (test_qt_secrets); a field the layer says holds a secret tells
+//   input methods nothing of its text (input_method_wayland_*, input_method_ibus, the shared
+//   suite), offers no drag of it, and marks what it puts on PRIMARY or the clipboard by itself
+//   as a secret (every way out in tests/window/secret_exits.cpp, and test_qt_clipboard_x11).
 // - Error box: QMessageBox, a child of the window the layer names, on Wayland too
 //   (test_qt_errors, test_qt_wayland_frame).
 // - Clipboard (qt_clipboard.cpp): the text, with the password manager hint for a secret
@@ -39,14 +41,18 @@
 #include <system_error>
 #include <vector>
 
+#include "toolkit/qt/qt_application.h"
+
 #include "toolkit/widgetset.h"
 #include "toolkit/qt/qt_clipboard.h"
 #include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_icons.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_title_bar.h"
 #include "toolkit/qt/qt_x11.h"
 
+namespace qt {
 namespace {
 
 // Holds back what Qt reports while it starts: when it cannot start for want of a display, its
@@ -141,14 +147,17 @@ bool PrefersX11() {
          !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-class QtWidgetSet : public TWidgetSet {
+class QtApplication : public TNativeApplication {
  public:
-  ~QtWidgetSet() override {
+  explicit QtApplication(QtClipboard& clipboard) : clipboard_(clipboard) {}
+  QtApplication(const QtApplication&) = delete;
+  QtApplication& operator=(const QtApplication&) = delete;
+  ~QtApplication() override {
     if (app_ != nullptr) clipboard_.HandOverToManager();
     app_.reset();  // the clipboard lets go of its offer
   }
 
-  void AppInit(const std::string& title) override {
+  void Init(const std::string& title) override {
     if (QApplication::instance() != nullptr) return;
     // Qt takes its start-up options from argv; the program passes only a name, never the
     // command line it was given.
@@ -166,9 +175,9 @@ class QtWidgetSet : public TWidgetSet {
     QAccessible::installFactory(&AccessibleForm);
     ReportHeldKeysOnce();
   }
-  void AppSetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
-  void AppRun() override { QApplication::exec(); }
-  void AppTerminate() override { QCoreApplication::quit(); }
+  void SetIcon(const TIcon& icon) override { QApplication::setWindowIcon(QIconOf(icon)); }
+  void Run() override { QApplication::exec(); }
+  void Terminate() override { QCoreApplication::quit(); }
 
   bool ErrorBox(const std::string& caption, const std::string& text, TNativeForm* owner) override {
     QString shown = ToQString(text);
@@ -194,36 +203,6 @@ class QtWidgetSet : public TWidgetSet {
     return error ? std::string("kvirlind") : path.string();
   }
 
-  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
-    return MakeQtForm(state, events);
-  }
-  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
-                                              TNativeEvents& events) override {
-    return MakeQtButton(state, parent, events);
-  }
-  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
-                                          TNativeEvents& events) override {
-    return MakeQtEdit(state, parent, events);
-  }
-  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
-                                                  TNativeEvents& events) override {
-    return MakeQtCheckBox(state, parent, events);
-  }
-  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
-    return MakeQtLabel(state, parent);
-  }
-  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
-                                                      TNativeEvents& events) override {
-    return MakeQtRadioGroup(state, parent, events);
-  }
-
-  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return MeasureQtControl(kind, text); }
-  TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) override {
-    return MeasureQtRadioGroupClientRect(caption, size);
-  }
-
-  void ClipboardSetText(const std::string& utf8, bool secret) override { clipboard_.SetText(utf8, secret); }
-
  private:
   std::string program_name_;
   std::string platform_option_ = "-platform";
@@ -231,9 +210,21 @@ class QtWidgetSet : public TWidgetSet {
   int argc_ = 1;
   char* argv_[4] = {nullptr, nullptr, nullptr, nullptr};
   std::unique_ptr<QApplication> app_;
-  QtClipboard clipboard_;  // wipes its last text after the destructor has let the application go
+  QtClipboard& clipboard_;  // wipes its last text once this has let the application go (widgetset.h)
 };
 
 }  // namespace
 
-std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<QtWidgetSet>(); }
+std::unique_ptr<TNativeApplication> MakeApplication(QtClipboard& clipboard) {
+  return std::make_unique<QtApplication>(clipboard);
+}
+
+}  // namespace qt
+
+void CreateWidgetSet(TWidgetSet& set) {
+  // The clipboard first: it is freed last (widgetset.h), after the application.
+  auto clipboard = std::make_unique<qt::QtClipboard>();
+  set.Application = qt::MakeApplication(*clipboard);
+  set.Clipboard = std::move(clipboard);
+  set.Controls = qt::MakeControls();
+}

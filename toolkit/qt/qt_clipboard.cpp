@@ -14,6 +14,8 @@
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_x11.h"
 
+namespace qt {
+
 namespace {
 
 // How long a clipboard manager may take to read the clipboard at exit. One that answers at all
@@ -85,3 +87,5 @@ QMimeData* TextOffer(const QString& text, bool secret) {
 }
 
 bool IsSecretText(const QMimeData& mime) { return mime.hasFormat(QString::fromLatin1(kSecretHint)); }
+
+}  // namespace qt

@@ -7,7 +7,11 @@
 
 #include <string>
 
+#include "toolkit/native_clipboard.h"
+
 class QMimeData;
+
+namespace qt {
 
 /// The type that marks an offer as a secret ("secret"): KDE's clipboard manager, whose convention
 /// it is, neither keeps nor shows such an offer; other managers may or may not read it.
@@ -18,17 +22,18 @@ QMimeData* TextOffer(const QString& text, bool secret = true);
 /// Whether `mime` is marked as a secret.
 bool IsSecretText(const QMimeData& mime);
 
-class QtClipboard {
+/// The clipboard object of the widget set.
+class QtClipboard : public TNativeClipboard {
  public:
   QtClipboard() = default;
   QtClipboard(const QtClipboard&) = delete;
   QtClipboard& operator=(const QtClipboard&) = delete;
   /// Wipes the last text; call after the application (and with it the offer) is gone.
-  ~QtClipboard();
+  ~QtClipboard() override;
 
   /// Replaces the clipboard's content with `utf8` as text, marked as a secret for clipboard
   /// managers when `secret`.
-  void SetText(const std::string& utf8, bool secret);
+  void SetText(const std::string& utf8, bool secret) override;
 
   /// Call at exit, before the application goes. On X11, where a clipboard manager runs and the
   /// program still offers the clipboard or PRIMARY (its own copy or the field's), hands the
@@ -39,3 +44,5 @@ class QtClipboard {
  private:
   QString offered_;  // the text the clipboard offers now, if we set it
 };
+
+}  // namespace qt

@@ -1,5 +1,6 @@
 // The Qt controls: native Qt widgets, each made from its whole state before it is shown, placed by
-// the component layer, which also rules the keyboard.
+// the component layer, which also rules the keyboard; and the controls' factory, which makes them
+// and the forms.
 #include "toolkit/qt/qt_controls.h"
 
 #include <QCheckBox>
@@ -18,22 +19,24 @@
 #include <vector>
 
 #include "toolkit/qt/qt_clipboard.h"
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/qt_text.h"
 
-namespace qtset {
+namespace qt {
+
 namespace {
 
 // The widget of the native control `parent` that its children go in.
-QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<QtWidgetOwner&>(parent).ClientWidget(); }
+QWidget* ClientWidgetOf(TNativeControl& parent) { return dynamic_cast<WidgetOwner&>(parent).ClientWidget(); }
 
 // What every kind of child control does, over its widget; each kind adds its own. Each class
 // implements its kind itself or through exactly one of these templates, so that no class can
 // fall back on another's version of a function.
 template <class Kind>
-class QtControl : public Kind, public QtWidgetOwner {
+class QtControl : public Kind, public WidgetOwner {
  public:
-  explicit QtControl(QWidget* widget) : QtWidgetOwner(widget) {}
+  explicit QtControl(QWidget* widget) : WidgetOwner(widget) {}
 
   void SetBounds(const TRect& r) override { widget_->setGeometry(r.Left, r.Top, r.Width, r.Height); }
   void SetVisible(bool visible) override { widget_->setVisible(visible); }
@@ -331,9 +334,8 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
 };
 
 }  // namespace
-}  // namespace qtset
 
-TSize MeasureQtControl(TSizedKind kind, const std::string& text) {
+TSize MeasureControl(TSizedKind kind, const std::string& text) {
   // A widget of the kind, made for the measure and never shown: its size hint is the one the
   // control's own widget gives.
   switch (kind) {
@@ -341,19 +343,19 @@ TSize MeasureQtControl(TSizedKind kind, const std::string& text) {
       QLabel label;
       label.setTextFormat(Qt::PlainText);
       label.setText(ToQString(text));
-      return qtset::SizeHintOf(label);
+      return SizeHintOf(label);
     }
     case TSizedKind::Edit:
-      return qtset::SizeHintOf(QLineEdit());
+      return SizeHintOf(QLineEdit());
     case TSizedKind::CheckBox:
-      return qtset::SizeHintOf(QCheckBox(ToQString(text)));
+      return SizeHintOf(QCheckBox(ToQString(text)));
     case TSizedKind::RadioItem:
-      return qtset::SizeHintOf(QRadioButton(ToQString(text)));
+      return SizeHintOf(QRadioButton(ToQString(text)));
   }
   return {};
 }
 
-TRect MeasureQtRadioGroupClientRect(const std::string& caption, const TSize& size) {
+TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) {
   // A group box of the size, made for the measure and never shown, as the group's own.
   QGroupBox box(ToQString(caption));
   box.resize(size.Width, size.Height);
@@ -362,22 +364,61 @@ TRect MeasureQtRadioGroupClientRect(const std::string& caption, const TSize& siz
   return {inner.x(), inner.y(), inner.width(), inner.height()};
 }
 
-std::unique_ptr<TNativeButton> MakeQtButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {
-  return std::make_unique<qtset::QtButton>(state, qtset::ClientWidgetOf(parent), events);
+std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {
+  return std::make_unique<QtButton>(state, ClientWidgetOf(parent), events);
 }
-std::unique_ptr<TNativeEdit> MakeQtEdit(const TEditState& state, TNativeControl& parent, TNativeEvents& events) {
-  return std::make_unique<qtset::QtEdit>(state, qtset::ClientWidgetOf(parent), events);
+std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, TNativeControl& parent, TNativeEvents& events) {
+  return std::make_unique<QtEdit>(state, ClientWidgetOf(parent), events);
 }
-std::unique_ptr<TNativeCheckBox> MakeQtCheckBox(const TCheckBoxState& state, TNativeControl& parent,
-                                                TNativeEvents& events) {
-  return std::make_unique<qtset::QtCheckBox>(state, qtset::ClientWidgetOf(parent), events);
+std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                              TNativeEvents& events) {
+  return std::make_unique<QtCheckBox>(state, ClientWidgetOf(parent), events);
 }
-std::unique_ptr<TNativeLabel> MakeQtLabel(const TNativeState& state, TNativeControl& parent) {
-  return std::make_unique<qtset::QtLabel>(state, qtset::ClientWidgetOf(parent));
+std::unique_ptr<TNativeLabel> MakeLabel(const TNativeState& state, TNativeControl& parent) {
+  return std::make_unique<QtLabel>(state, ClientWidgetOf(parent));
 }
-std::unique_ptr<TNativeRadioGroup> MakeQtRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
-                                                    TNativeEvents& events) {
-  return std::make_unique<qtset::QtRadioGroup>(state, qtset::ClientWidgetOf(parent), events);
+std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) {
+  return std::make_unique<QtRadioGroup>(state, ClientWidgetOf(parent), events);
 }
 
-QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<qtset::QtWidgetOwner&>(native).Widget(); }
+QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<WidgetOwner&>(native).Widget(); }
+
+namespace {
+
+class QtControls : public TNativeControls {
+ public:
+  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
+    return MakeForm(state, events);
+  }
+  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
+                                              TNativeEvents& events) override {
+    return MakeButton(state, parent, events);
+  }
+  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
+                                          TNativeEvents& events) override {
+    return MakeEdit(state, parent, events);
+  }
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) override {
+    return MakeCheckBox(state, parent, events);
+  }
+  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
+    return MakeLabel(state, parent);
+  }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                      TNativeEvents& events) override {
+    return MakeRadioGroup(state, parent, events);
+  }
+
+  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return qt::MeasureControl(kind, text); }
+  TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size) override {
+    return qt::MeasureRadioGroupClientRect(caption, size);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TNativeControls> MakeControls() { return std::make_unique<QtControls>(); }
+
+}  // namespace qt

@@ -7,12 +7,13 @@
 
 #include <memory>
 
-#include "toolkit/qt/qt_controls.h"
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_window.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_title_bar.h"
 
-namespace qtset {
+namespace qt {
+
 namespace {
 
 constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -40,10 +41,10 @@ class FormWidget : public QWidget {
   TNativeFormEvents& events_;
 };
 
-class QtForm : public TNativeForm, public QtWidgetOwner {
+class QtForm : public TNativeForm, public WidgetOwner {
  public:
   QtForm(const TFormState& state, TNativeFormEvents& events)
-      : QtWidgetOwner(new FormWidget(events)), sizeable_(state.Frame.Sizeable) {
+      : WidgetOwner(new FormWidget(events)), sizeable_(state.Frame.Sizeable) {
     const TWindowFrame& frame = state.Frame;
     if (!sizeable_ && DrawsOwnTitleBar()) {
       // The client area lies within a frame of our own, whose title bar offers no maximise.
@@ -97,15 +98,16 @@ class QtForm : public TNativeForm, public QtWidgetOwner {
 };
 
 }  // namespace
-}  // namespace qtset
 
 // The main window presents itself to assistive technology as a window (a frame), not as a plain
 // area within one.
 QAccessibleInterface* AccessibleForm(const QString&, QObject* object) {
-  auto* form = dynamic_cast<qtset::FormWidget*>(object);
+  auto* form = dynamic_cast<FormWidget*>(object);
   return form != nullptr ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
-std::unique_ptr<TNativeForm> MakeQtForm(const TFormState& state, TNativeFormEvents& events) {
-  return std::make_unique<qtset::QtForm>(state, events);
+std::unique_ptr<TNativeForm> MakeForm(const TFormState& state, TNativeFormEvents& events) {
+  return std::make_unique<QtForm>(state, events);
 }
+
+}  // namespace qt

@@ -9,6 +9,8 @@
 
 #include "toolkit/icon.h"
 
+namespace qt {
+
 namespace {
 
 // One image as a Qt image; a null image when it is a PNG that Qt cannot decode.
@@ -35,3 +37,5 @@ QIcon QIconOf(const TIcon& icon) {
   for (const auto& image : icon.Images()) result.addPixmap(QPixmap::fromImage(ImageOf(image)));
   return result;
 }
+
+}  // namespace qt

@@ -6,5 +6,9 @@
 
 class TIcon;
 
+namespace qt {
+
 /// Every image of `icon`, each a pixmap of its own size; a PNG image Qt cannot decode is left out.
 QIcon QIconOf(const TIcon& icon);
+
+}  // namespace qt

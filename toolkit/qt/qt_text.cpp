@@ -5,6 +5,8 @@
 
 #include "toolkit/text_utils.h"
 
+namespace qt {
+
 QString ToQString(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -31,3 +33,5 @@ void WipeInPlace(const QString& text) {
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
+
+}  // namespace qt

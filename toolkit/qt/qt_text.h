@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace qt {
+
 QString ToQString(const std::string& utf8);
 
 /// `text` as UTF-8; the intermediate bytes are wiped (the text may be a password).
@@ -25,3 +27,5 @@ void WipeInPlace(const QString& text);
 
 /// The UTF-16 units of `text`, for the layer's counting helpers.
 std::u16string_view Utf16Of(const QString& text);
+
+}  // namespace qt

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace qt {
+
 namespace {
 
 QStyleOptionTitleBar TitleOption(const QWidget& bar, const QWidget& window) {
@@ -175,3 +177,5 @@ TitleBar* DrawOwnFrame(QWidget* window, bool minimise, bool close) {
   window->setContentsMargins(bar->FrameMargins());
   return bar;
 }
+
+}  // namespace qt

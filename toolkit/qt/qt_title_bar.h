@@ -8,6 +8,8 @@
 
 class QToolButton;
 
+namespace qt {
+
 class TitleBar : public QWidget {
  public:
   /// The width of the border around the window, in pixels.
@@ -52,3 +54,5 @@ bool DrawsOwnTitleBar();
 /// Gives the top-level widget `window` a frame of its own (a TitleBar) in place of the one Qt
 /// would draw: makes it frameless and puts its contents (its layout) within the frame.
 TitleBar* DrawOwnFrame(QWidget* window, bool minimise, bool close);
+
+}  // namespace qt

@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-namespace qtset {
+namespace qt {
+
 namespace {
 
 std::optional<TKey> KeyOf(int qt_key) {
@@ -90,12 +91,12 @@ Qt::FocusReason QtFocusReason(TFocusReason reason) {
   return Qt::OtherFocusReason;
 }
 
-QtWidgetOwner::QtWidgetOwner(QWidget* widget) : widget_(widget) {}
-QtWidgetOwner::~QtWidgetOwner() { delete widget_; }
+WidgetOwner::WidgetOwner(QWidget* widget) : widget_(widget) {}
+WidgetOwner::~WidgetOwner() { delete widget_; }
 
-void QtWidgetOwner::Watch(TNativeEvents& events, QWidget* widget, int item) {
+void WidgetOwner::Watch(TNativeEvents& events, QWidget* widget, int item) {
   filters_.push_back(std::make_unique<ControlEvents>(events, item));
   widget->installEventFilter(filters_.back().get());
 }
 
-}  // namespace qtset
+}  // namespace qt

@@ -12,19 +12,19 @@
 
 class QObject;
 
-namespace qtset {
+namespace qt {
 
 /// Qt's reason for the layer's: Qt shows a widget's focus indicator only when the focus arrived
 /// by the keyboard.
 Qt::FocusReason QtFocusReason(TFocusReason reason);
 
 /// What every native control of this widget set is: the owner of one Qt widget.
-class QtWidgetOwner {
+class WidgetOwner {
  public:
-  explicit QtWidgetOwner(QWidget* widget);
-  QtWidgetOwner(const QtWidgetOwner&) = delete;
-  QtWidgetOwner& operator=(const QtWidgetOwner&) = delete;
-  virtual ~QtWidgetOwner();
+  explicit WidgetOwner(QWidget* widget);
+  WidgetOwner(const WidgetOwner&) = delete;
+  WidgetOwner& operator=(const WidgetOwner&) = delete;
+  virtual ~WidgetOwner();
 
   QWidget* Widget() const { return widget_; }
   /// The widget the control's children go in.
@@ -46,4 +46,4 @@ inline TSize SizeHintOf(const QWidget& widget) {
   return {hint.width(), hint.height()};
 }
 
-}  // namespace qtset
+}  // namespace qt

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace qt {
+
 void ReportHeldKeysAsPresses(_XDisplay* display) {
   Bool supported = False;
   // Where the server lacks the keyboard extension nothing changes; the layer still ignores the
@@ -73,3 +75,5 @@ bool ClipboardManagerRequest::IsAnswer(const void* event) const {
   const auto* notify = static_cast<const xcb_selection_notify_event_t*>(event);
   return notify->requestor == window_ && notify->selection == selection_;
 }
+
+}  // namespace qt

@@ -8,6 +8,8 @@
 struct _XDisplay;
 struct xcb_connection_t;
 
+namespace qt {
+
 /// Asks the X server to send only presses while a key is held, and one release when it goes up,
 /// instead of a release and a press per repeat.
 void ReportHeldKeysAsPresses(_XDisplay* display);
@@ -36,3 +38,5 @@ class ClipboardManagerRequest {
   std::uint32_t window_ = 0;     // the requestor window, once the request is sent
   std::uint32_t selection_ = 0;  // the atom CLIPBOARD_MANAGER
 };
+
+}  // namespace qt

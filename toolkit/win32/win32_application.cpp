@@ -1,28 +1,31 @@
-// The Win32 widget set: the contract of toolkit/widgetset.h over USER32, from Windows 95 on.
+// The Win32 widget set: the contract (toolkit/native_application.h, native_controls.h,
+// native_clipboard.h) over USER32's Unicode functions, which only the NT line of Windows has in
+// full; the clipboard still writes the ANSI text a system of the 95 line reads.
 //
 // What it implements, how, and which tests keep it true:
-// - Application: a hidden, zero-sized application window that carries the task-bar button and
-//   owns every form; minimising the main window minimises it (test_win32_window_state). A plain
-//   GetMessage loop without a dialog manager, which hands the controls' keys to the layer before
-//   the controls see them: the layer rules the keys (test_win32_window, the shared window suite).
+// - Application (this file, which also creates the widget set's objects): a hidden, zero-sized
+//   application window that carries the task-bar button and owns every form; minimising the
+//   main window minimises it (test_win32_window_state). A plain GetMessage loop without a dialog
+//   manager, which hands the controls' keys to the layer before the controls see them: the layer
+//   rules the keys (test_win32_window, the shared window suite).
 // - Forms (win32_form.cpp): a window class of our own, made by one CreateWindowEx at its place
 //   with its title and the frame the layer decided; its activation is reported and the focus
 //   goes to the control the layer names (the shared window suite, test_win32_window_state); a
 //   maximised or full-screen state is reported, and taken back when the layer says so
 //   (window_manager_x11). An exception of the widget set's own code never leaves a window
 //   procedure: it ends the process through the terminate handler.
-// - Controls (win32_controls.cpp): buttons, check boxes, radio items, group boxes, fields and
-//   labels of the system's classes with the system's procedures, as a window written directly
-//   has them (win32_window.cpp); their clicks and focus reach the form as notifications. Each is
-//   made by one CreateWindowEx with its text, place and visibility, in the message font; radio
-//   items, the form's children inside the group box, at the places the layer laid out before
-//   the group was made. The field masks its text for the password echo mode (FieldEcho in
-//   the shared suite), is named for assistive technology by a static of no size
-//   (test_win32_accessible) and overwrites its previous text in place (test_win32_secrets). A
-//   field the layer says holds a secret has no input context and the private input scope (the
-//   shared suite), and its own copies and cuts (keys, context menu, WM_COPY and WM_CUT) carry
-//   the marks of a secret, its messages passing through a procedure of ours on to the control's
-//   (every way out in tests/window/secret_exits.cpp).
+// - Controls (win32_controls.cpp, which also holds the controls' factory): buttons, check
+//   boxes, radio items, group boxes, fields and labels of the system's classes with the system's
+//   procedures, as a window written directly has them (win32_window.cpp); their clicks and focus
+//   reach the form as notifications. Each is made by one CreateWindowEx with its text, place and
+//   visibility, in the message font; radio items, the form's children inside the group box, at
+//   the places the layer laid out before the group was made. The field masks its text for the
+//   password echo mode (FieldEcho in the shared suite), is named for assistive technology by a
+//   static of no size (test_win32_accessible) and overwrites its previous text in place
+//   (test_win32_secrets). A field the layer says holds a secret has no input context and the
+//   private input scope (the shared suite), and its own copies and cuts (keys, context menu,
+//   WM_COPY and WM_CUT) carry the marks of a secret, its messages passing through a procedure of
+//   ours on to the control's (every way out in tests/window/secret_exits.cpp).
 // - Error box: MessageBox owned by the window the layer names (test_win32_program).
 // - Clipboard (win32_clipboard.cpp): CF_UNICODETEXT (CF_TEXT on Windows 95), for a secret with
 //   the formats that keep it out of history, cloud sync and clipboard managers; our previous
@@ -37,10 +40,15 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/win32/win32_application.h"
+
+#include <optional>
+
 #include "toolkit/exceptions.h"
 #include "toolkit/widgetset.h"
 #include "toolkit/win32/win32_clipboard.h"
 #include "toolkit/win32/win32_controls.h"
+#include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_icons.h"
 #include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"
@@ -50,6 +58,27 @@ namespace win32 {
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"KvirlindApplication";
+
+std::optional<TKey> KeyOf(WPARAM vk) {
+  switch (vk) {
+    case VK_TAB:
+      return TKey::Tab;
+    case VK_RETURN:
+      return TKey::Enter;
+    case VK_ESCAPE:
+      return TKey::Escape;
+    case VK_LEFT:
+      return TKey::Left;
+    case VK_RIGHT:
+      return TKey::Right;
+    case VK_UP:
+      return TKey::Up;
+    case VK_DOWN:
+      return TKey::Down;
+    default:
+      return std::nullopt;
+  }
+}
 
 DWORD PlatformIdOfSystem() {
   OSVERSIONINFOW info{};
@@ -117,13 +146,13 @@ HFONT CreateMessageFont() {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-class Win32WidgetSet : public TWidgetSet {
+class Win32Application : public TNativeApplication {
  public:
-  Win32WidgetSet() {
+  Win32Application() {
     Process().instance = GetModuleHandleW(nullptr);
     Process().platform_id = PlatformIdOfSystem();
   }
-  ~Win32WidgetSet() override {
+  ~Win32Application() override {
     ProcessState& process = Process();
     if (process.app_window != nullptr) DestroyWindow(process.app_window);
     process.app_window = nullptr;
@@ -134,7 +163,7 @@ class Win32WidgetSet : public TWidgetSet {
     process.font = nullptr;
   }
 
-  void AppInit(const std::string& title) override {
+  void Init(const std::string& title) override {
     ProcessState& process = Process();
     if (process.app_window != nullptr) {
       SetWindowTextW(process.app_window, Widen(title).c_str());
@@ -160,19 +189,19 @@ class Win32WidgetSet : public TWidgetSet {
     if (process.app_window == nullptr) throw EOSError("Could not create the application window");
   }
 
-  void AppSetIcon(const TIcon& icon) override {
+  void SetIcon(const TIcon& icon) override {
     if (Process().app_window == nullptr) return;
     if (!app_icons_) app_icons_ = std::make_unique<WindowIcons>();
     app_icons_->Apply(Process().app_window, icon);
   }
 
-  void AppRun() override {
+  void Run() override {
     MSG message;
     // GetMessage blocks while there is nothing to do; it returns 0 on WM_QUIT and -1 on failure.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchWaitingMessage(message);
   }
 
-  void AppTerminate() override { PostQuitMessage(0); }
+  void Terminate() override { PostQuitMessage(0); }
 
   bool ErrorBox(const std::string& caption, const std::string& text, TNativeForm* owner_form) override {
     // A minimised main window is hidden (the application window stands for it): the box then
@@ -194,43 +223,55 @@ class Win32WidgetSet : public TWidgetSet {
     }
   }
 
-  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
-    return MakeForm(state, events);
-  }
-  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
-                                              TNativeEvents& events) override {
-    return MakeButton(state, WindowOf(parent), events);
-  }
-  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
-                                          TNativeEvents& events) override {
-    return MakeEdit(state, WindowOf(parent), events);
-  }
-  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
-                                                  TNativeEvents& events) override {
-    return MakeCheckBox(state, WindowOf(parent), events);
-  }
-  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
-    return MakeLabel(state, WindowOf(parent));
-  }
-  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
-                                                      TNativeEvents& events) override {
-    return MakeRadioGroup(state, WindowOf(parent), events);
-  }
-
-  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
-  TRect MeasureRadioGroupClientRect(const std::string&, const TSize& size) override {
-    return win32::MeasureRadioGroupClientRect(size);
-  }
-
-  void ClipboardSetText(const std::string& utf8, bool secret) override {
-    CopyText(Process().app_window, Process().platform_id, utf8, secret);
-  }
-
  private:
   std::unique_ptr<WindowIcons> app_icons_;
 };
 
 }  // namespace
+
+bool TakeControlKey(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      const auto key = KeyOf(message.wParam);
+      if (!key) return false;
+      const Binding* binding = BindingOf(message.hwnd);
+      if (binding == nullptr || binding->events == nullptr) return false;
+      // The key state is the one of this message: GetMessage updated it as it took it.
+      const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+      const bool alt = (HIWORD(message.lParam) & KF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0;
+      const TShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, alt};
+      return binding->events->NativeKey(*key, shift, down);
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+      // The characters of the keys the layer rules over (Ctrl+Enter gives a line feed): a
+      // single-line edit field would beep or insert them.
+      const WPARAM c = message.wParam;
+      if (c != L'\t' && c != L'\r' && c != L'\n' && c != 0x1B) return false;
+      const Binding* binding = BindingOf(message.hwnd);
+      return binding != nullptr && binding->events != nullptr;
+    }
+    default:
+      return false;
+  }
+}
+
+void DispatchWaitingMessage(MSG& message) {
+  if (TakeControlKey(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+std::unique_ptr<TNativeApplication> MakeApplication() { return std::make_unique<Win32Application>(); }
+
 }  // namespace win32
 
-std::unique_ptr<TWidgetSet> CreateWidgetSet() { return std::make_unique<win32::Win32WidgetSet>(); }
+void CreateWidgetSet(TWidgetSet& set) {
+  // The clipboard first: it is freed last (widgetset.h).
+  set.Clipboard = win32::MakeClipboard();
+  set.Application = win32::MakeApplication();
+  set.Controls = win32::MakeControls();
+}

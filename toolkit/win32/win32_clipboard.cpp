@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/text_utils.h"
+#include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"
 
 namespace win32 {
@@ -168,5 +169,18 @@ void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret)
   PlaceDword(cloud_format, 0);
   PlaceEmpty(viewer_ignore_format);
 }
+
+namespace {
+
+class Win32Clipboard : public TNativeClipboard {
+ public:
+  void SetText(const std::string& utf8, bool secret) override {
+    CopyText(Process().app_window, Process().platform_id, utf8, secret);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TNativeClipboard> MakeClipboard() { return std::make_unique<Win32Clipboard>(); }
 
 }  // namespace win32

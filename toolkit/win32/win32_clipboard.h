@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string_view>
+
+#include "toolkit/native_clipboard.h"
 
 namespace win32 {
 
@@ -12,5 +15,8 @@ namespace win32 {
 /// beside it, for a `secret`, the formats that keep it out of history, sync and clipboard
 /// managers. Silent when another program holds the clipboard.
 void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret);
+
+/// The clipboard object of the widget set: CopyText, opened for the application window.
+std::unique_ptr<TNativeClipboard> MakeClipboard();
 
 }  // namespace win32

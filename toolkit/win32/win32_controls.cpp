@@ -1,5 +1,5 @@
 // The Win32 child controls: windows of the system's control classes (win32_window.h), each made
-// in one step from its whole state.
+// in one step from its whole state; and the controls' factory, which makes them and the forms.
 #include "toolkit/win32/win32_controls.h"
 
 #include <commctrl.h>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_text.h"
 #include "toolkit/win32/win32_window.h"
 
@@ -420,5 +421,42 @@ std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state,
 }
 
 HWND WindowOf(const TNativeControl& native) { return static_cast<HWND>(native.NativeHandle()); }
+
+namespace {
+
+class Win32Controls : public TNativeControls {
+ public:
+  std::unique_ptr<TNativeForm> CreateForm(const TFormState& state, TNativeFormEvents& events) override {
+    return MakeForm(state, events);
+  }
+  std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
+                                              TNativeEvents& events) override {
+    return MakeButton(state, WindowOf(parent), events);
+  }
+  std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
+                                          TNativeEvents& events) override {
+    return MakeEdit(state, WindowOf(parent), events);
+  }
+  std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
+                                                  TNativeEvents& events) override {
+    return MakeCheckBox(state, WindowOf(parent), events);
+  }
+  std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
+    return MakeLabel(state, WindowOf(parent));
+  }
+  std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
+                                                      TNativeEvents& events) override {
+    return MakeRadioGroup(state, WindowOf(parent), events);
+  }
+
+  TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
+  TRect MeasureRadioGroupClientRect(const std::string&, const TSize& size) override {
+    return win32::MeasureRadioGroupClientRect(size);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TNativeControls> MakeControls() { return std::make_unique<Win32Controls>(); }
 
 }  // namespace win32

@@ -1,5 +1,6 @@
-// The Win32 form and controls: one native control per kind of the contract, each made in one
-// step from its whole state (win32_form.cpp, win32_controls.cpp).
+// The Win32 child controls: one native control per kind of the contract, each made in one step
+// from its whole state, and the controls' factory of the widget set, which makes them and the
+// forms (win32_form.h) and measures them (win32_controls.cpp).
 #pragma once
 
 #include <windows.h>
@@ -7,17 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/widgetset.h"
+#include "toolkit/native_controls.h"
 
 namespace win32 {
 
-/// The window class of forms, registered by the application object before any form is made.
-inline constexpr wchar_t kFormClass[] = L"KvirlindForm";
-/// The window procedure of that class.
-LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+/// The controls' factory of the widget set.
+std::unique_ptr<TNativeControls> MakeControls();
 
 // The native controls, each inside the window `parent` of the form that holds it.
-std::unique_ptr<TNativeForm> MakeForm(const TFormState& state, TNativeFormEvents& events);
 std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, HWND parent, TNativeEvents& events);
 std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, HWND parent, TNativeEvents& events);
 std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events);

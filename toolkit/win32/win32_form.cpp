@@ -9,7 +9,7 @@
 #include <string>
 
 #include "toolkit/exceptions.h"
-#include "toolkit/win32/win32_controls.h"
+#include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_icons.h"
 #include "toolkit/win32/win32_process.h"
 #include "toolkit/win32/win32_text.h"

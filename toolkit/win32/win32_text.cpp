@@ -1,7 +1,9 @@
-// Text between the component layer and USER32.
+// Text between the component layer and USER32, and its size in the message font.
 #include "toolkit/win32/win32_text.h"
 
 #include <algorithm>
+
+#include "toolkit/win32/win32_process.h"
 
 namespace win32 {
 
@@ -49,6 +51,52 @@ std::string WindowTextUtf8(HWND hwnd) {
   WideText text;
   ReadWindowText(hwnd, text);
   return Narrow(text.c_str(), static_cast<int>(text.size()));
+}
+
+SIZE MeasureText(const wchar_t* text, int length) {
+  SIZE size{0, 0};
+  // One memory DC with the font selected, made on first use and kept for the process's life (the
+  // widget set frees it): a window DC for each measurement costs the window server a round trip.
+  HDC& dc = Process().measure_dc;
+  if (dc == nullptr) {
+    dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return size;
+    SelectObject(dc,
+                 Process().font != nullptr ? static_cast<HGDIOBJ>(Process().font) : GetStockObject(DEFAULT_GUI_FONT));
+  }
+  if (length > 0) {
+    GetTextExtentPoint32W(dc, text, length, &size);
+  } else {
+    GetTextExtentPoint32W(dc, L"Wg", 2, &size);
+    size.cx = 0;
+  }
+  return size;
+}
+
+int FontHeight() { return static_cast<int>(MeasureText(L"", 0).cy); }
+
+TSize TextSizeOf(const WideText& text) {
+  const SIZE size = MeasureText(text.c_str(), static_cast<int>(text.str().size()));
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+TSize WindowTextSize(HWND hwnd) {
+  WideText text;
+  ReadWindowText(hwnd, text);
+  return TextSizeOf(text);
+}
+
+void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
+  WideText text;
+  Widen(utf8, text);
+  SetWindowTextW(hwnd, text.c_str());
+}
+
+TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8) {
+  WideText text;
+  Widen(utf8, text);
+  SetWindowTextW(hwnd, text.c_str());
+  return TextSizeOf(text);
 }
 
 }  // namespace win32

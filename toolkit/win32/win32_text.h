@@ -1,5 +1,6 @@
 // Text between the component layer (UTF-8, positions in characters) and USER32 (UTF-16,
-// positions in units), in buffers that are wiped before they are released.
+// positions in units), in buffers that are wiped before they are released; and measuring text
+// in the message font.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "toolkit/geometry.h"
 
 namespace win32 {
 
@@ -43,5 +46,17 @@ std::string Narrow(const wchar_t* text, int units);
 void ReadWindowText(HWND hwnd, WideText& out);
 /// The window's whole text as UTF-8.
 std::string WindowTextUtf8(HWND hwnd);
+
+/// The size of `text` in the message font; the font's height for an empty text.
+SIZE MeasureText(const wchar_t* text, int length);
+int FontHeight();
+/// The size of `text` in the message font.
+TSize TextSizeOf(const WideText& text);
+/// The window text's size in the message font.
+TSize WindowTextSize(HWND hwnd);
+void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
+/// Gives the window `utf8` as its text; its size in the message font. One function for every
+/// kind of control, rather than one copy per kind.
+TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8);
 
 }  // namespace win32

@@ -1,6 +1,6 @@
 // What the Win32 form and controls share: the binding of each child window to the events it
-// reports; the keys the layer takes from the message loop; the owner of a child window; and
-// measuring text in the message font.
+// reports, and the owner of a child window. (The message loop, which hands the layer its keys,
+// is the application's, win32_application.h; measuring text is win32_text.h's.)
 //
 // The controls are windows of the system's classes (BUTTON, EDIT, STATIC) with the system's
 // procedures, as a window written directly has them: no message of theirs passes through code
@@ -64,15 +64,6 @@ struct Binding {
 /// The binding of a child window we made, or nullptr.
 Binding* BindingOf(HWND hwnd);
 
-/// Hands a key message for one of our controls to the layer before the control sees it: true
-/// when the layer used it (the message then goes no further). The characters of the keys the
-/// layer rules over (Tab, Enter, Escape) are taken too: a single-line field would beep or insert
-/// them.
-bool TakeControlKey(const MSG& message);
-/// What the message loop does with each message it takes: the layer's keys first, then the
-/// window's procedure.
-void DispatchWaitingMessage(MSG& message);
-
 /// The brush of the windows' background (COLOR_BTNFACE).
 HBRUSH FaceBrush();
 
@@ -91,18 +82,6 @@ LRESULT Guarded(Body body) noexcept {
 /// Gives `control` the focus when its window is shown; a hidden window's control gets it from
 /// the layer when the window is activated.
 void FocusWindow(HWND control);
-
-/// The size of `text` in the message font; the font's height for an empty text.
-SIZE MeasureText(const wchar_t* text, int length);
-int FontHeight();
-/// The size of `text` in the message font.
-TSize TextSizeOf(const WideText& text);
-/// The window text's size in the message font.
-TSize WindowTextSize(HWND hwnd);
-void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
-/// Gives the window `utf8` as its text; its size in the message font. One function for every
-/// kind of control, rather than one copy per kind.
-TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8);
 
 /// What a child window is made with.
 struct ChildWindowParams {
