@@ -25,9 +25,9 @@ QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index) {
   return index < items.size() ? items[index] : nullptr;
 }
 
-TitleBar* TitleBarOf(const QWidget& window) {
+qt::TitleBar* TitleBarOf(const QWidget& window) {
   // Not findChild: TitleBar has no meta-object of its own, and would match any child widget.
   for (QObject* child : window.children())
-    if (auto* bar = dynamic_cast<TitleBar*>(child)) return bar;
+    if (auto* bar = dynamic_cast<qt::TitleBar*>(child)) return bar;
   return nullptr;
 }

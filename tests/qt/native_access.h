@@ -4,7 +4,9 @@
 
 class QWidget;
 class QRadioButton;
+namespace qt {
 class TitleBar;
+}  // namespace qt
 class TNativeControl;
 class TNativeRadioGroup;
 class TRadioGroup;
@@ -17,4 +19,4 @@ TNativeRadioGroup* NativeGroupOf(const TRadioGroup& group);
 /// The radio button of item `index` of a native radio group (NativeGroupOf), or nullptr.
 QRadioButton* QtRadioItem(const TNativeRadioGroup* group, int index);
 /// The frame a top-level `window` draws itself (DrawOwnFrame), or nullptr when it has none.
-TitleBar* TitleBarOf(const QWidget& window);
+qt::TitleBar* TitleBarOf(const QWidget& window);

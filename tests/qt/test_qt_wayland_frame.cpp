@@ -30,7 +30,6 @@
 
 using qt::DrawOwnFrame;
 using qt::TitleBar;
-using qt::TitleBarOf;
 
 namespace {
 
