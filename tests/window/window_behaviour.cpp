@@ -2,7 +2,7 @@
 // widget set through its driver: where the window and its controls stand, the first focus and
 // the keyboard order, Enter, Escape, the arrows in the group, the focus coming back on
 // activation, the passwords each item gives, the tick that decides the copy and the selection,
-// and a failing handler reported in the error box.
+// a failing handler reported in the error box, and what the fixed frame offers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,6 +40,15 @@ class WindowBehaviour : public DrivenWindowTest {};
 TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitle) {
   EXPECT_EQ(w().ClientArea(), (TRect{361, 236, 359, 221}));
   EXPECT_EQ(w().WindowTitle(), "Квирлинд");
+}
+
+TEST_F(WindowBehaviour, TheFixedFrameOffersMinimiseAndCloseButNoMaximiseOrResizing) {
+  const FrameOffer frame = w().Frame();
+  EXPECT_TRUE(frame.title_bar);
+  EXPECT_TRUE(frame.close);
+  EXPECT_TRUE(frame.minimise);
+  EXPECT_FALSE(frame.maximise);
+  EXPECT_FALSE(frame.resize);
 }
 
 TEST_F(WindowBehaviour, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {
