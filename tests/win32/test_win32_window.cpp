@@ -26,16 +26,16 @@ int TextHeight(HWND control) {
 
 using WindowTest = Win32WindowTest;
 
-TEST_F(WindowTest, TheFrameClipsItsChildrenLeavesTheTaskBarToItsOwnerAndKeepsItsClassIcon) {
-  // (What the frame offers the user, no maximise and no resizing, is tested in tests/window/.)
+TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
+  // The main window leaves the task-bar button to its owner, clips its children and keeps its
+  // class's background and icon. (What its frame offers the user, no maximise and no resizing, is
+  // tested in tests/window/.)
   HWND window = Native(*Form1);
-  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CLIPCHILDREN, WS_CLIPCHILDREN);
   EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CLIPCHILDREN, WS_CLIPCHILDREN);
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
-}
 
-TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
   HWND app = AppWindow();
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(GetWindow(Native(*Form1), GW_OWNER), app);

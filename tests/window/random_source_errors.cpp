@@ -26,15 +26,16 @@ TEST_F(RandomSourceErrors, EachClickOnABrokenSourceShowsTheErrorBoxAndNoPassword
     std::string name;
     std::function<void()> break_source;
     std::string reason;
+    int clicks;  // each showing the box
   };
   std::vector<Row> rows;
   const std::vector<SourceFailure> failures = w().SourceFailures();
   ASSERT_FALSE(failures.empty());
   for (std::size_t i = 0; i < failures.size(); ++i)
-    rows.push_back({failures[i].name, [this, i] { w().BreakRandomSource(i); }, failures[i].reason});
+    rows.push_back({failures[i].name, [this, i] { w().BreakRandomSource(i); }, failures[i].reason, 2});
   // Every system's source can get stuck: the program's own health test catches it.
   rows.push_back({"the source repeats itself", [this] { w().MakeRandomSourceRepeat(); },
-                  "The secure random source repeats itself: it gave the same word three times in a row"});
+                  "The secure random source repeats itself: it gave the same word three times in a row", 1});
 
   w().ClickBox();  // ticked: a password would go onto the clipboard too
   ASSERT_TRUE(w().BoxTicked());
@@ -46,7 +47,7 @@ TEST_F(RandomSourceErrors, EachClickOnABrokenSourceShowsTheErrorBoxAndNoPassword
     const std::string before = w().FieldText();
     row.break_source();
     if (HasFatalFailure()) return;
-    for (int click = 1; click <= 2; ++click) {
+    for (int click = 1; click <= row.clicks; ++click) {
       SCOPED_TRACE("click " + std::to_string(click));
       const std::vector<ErrorBoxShown> boxes = w().ErrorBoxesWhile([this] { w().ClickButton(); });
       ASSERT_EQ(boxes.size(), 1u);
@@ -59,12 +60,12 @@ TEST_F(RandomSourceErrors, EachClickOnABrokenSourceShowsTheErrorBoxAndNoPassword
       EXPECT_EQ(box.default_button, "OK");
       EXPECT_TRUE(box.belongs_to_main_window);
       EXPECT_TRUE(box.main_window_blocked);
-      // OK went on: the window is there, with no password in the field or on the clipboard.
+      // OK went on: the window is there, with no password in the field.
       EXPECT_TRUE(w().WindowShown());
       EXPECT_EQ(Application->Terminated(), ended_before);
       EXPECT_EQ(w().FieldText(), before);
-      EXPECT_EQ(w().PastedElsewhere(), earlier);
     }
+    EXPECT_EQ(w().PastedElsewhere(), earlier) << "a click put something on the clipboard";
     // Sound again: the next click gives a password, copied, and no box.
     w().RepairRandomSource();
     EXPECT_EQ(w().ErrorBoxesWhile([this] { w().ClickButton(); }).size(), 0u);

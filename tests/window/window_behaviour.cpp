@@ -37,12 +37,10 @@ const Range kRanges[] = {{0, 6, 8}, {1, 8, 15}, {2, 16, 24}};
 
 class WindowBehaviour : public DrivenWindowTest {};
 
-TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitle) {
+TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitleInAFixedFrame) {
   EXPECT_EQ(w().ClientArea(), (TRect{361, 236, 359, 221}));
   EXPECT_EQ(w().WindowTitle(), "Квирлинд");
-}
-
-TEST_F(WindowBehaviour, TheFixedFrameOffersMinimiseAndCloseButNoMaximiseOrResizing) {
+  // The frame offers minimise and close, but neither maximise nor resizing.
   const FrameOffer frame = w().Frame();
   EXPECT_TRUE(frame.title_bar);
   EXPECT_TRUE(frame.close);
