@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
@@ -20,8 +21,10 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "tests/window/window_driver.h"
+#include "tests/qt/password_memory.h"
 #include "toolkit/edit.h"
 #include "tests/qt/native_access.h"
 
@@ -65,7 +68,8 @@ BoxWatcher::BoxWatcher(QMessageBox::StandardButton answer) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                     box->standardButton(box->defaultButton()), box->windowHandle()->transientParent()});
+                     box->standardButton(box->defaultButton()), box->windowHandle()->transientParent(),
+                     box->isModal()});
     // What runs while the box is open may wait for events; this box is not to be seen again.
     timer_.stop();
     if (while_open) while_open();
@@ -247,6 +251,44 @@ class QtWindowDriver : public WindowDriver {
     QCoreApplication::processEvents();
   }
 
+  // getrandom(2) of tests/tools/getrandom_fault.cpp, which a test program that breaks the source
+  // links before the C library's, reads its mode at each call.
+  std::vector<SourceFailure> SourceFailures() override {
+    return {
+        {"getrandom(2) fails with EIO", "The secure random source gave no data: Input/output error"},
+        {"getrandom(2) fails with ENOSYS", "The secure random source gave no data: Function not implemented"},
+        {"getrandom(2) answers no bytes", "The secure random source gave no data: no whole word after 64 requests"}};
+  }
+  void BreakRandomSource(std::size_t index) override {
+    static const char* const modes[] = {"eio", "enosys", "zero"};
+    ASSERT_LT(index, std::size(modes));
+    setenv("KVIRLIND_GETRANDOM_FAULT", modes[index], 1);
+  }
+  void MakeRandomSourceRepeat() override { setenv("KVIRLIND_GETRANDOM_FAULT", "constant", 1); }
+  void RepairRandomSource() override { unsetenv("KVIRLIND_GETRANDOM_FAULT"); }
+
+  std::string ProgramName() override {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+  }
+
+  FrameOffer Frame() override {
+    // As the window system is told on X11 (on Wayland the window draws a frame of its own:
+    // tests/qt/test_qt_wayland_frame.cpp). A window that keeps one size is not resized.
+    QWidget* window = QtWidget(Form1->Native());
+    const Qt::WindowFlags flags = window->windowFlags();
+    const bool title = !flags.testFlag(Qt::FramelessWindowHint) &&
+                       (flags.testFlag(Qt::WindowTitleHint) || !flags.testFlag(Qt::CustomizeWindowHint));
+    const bool one_size = window->minimumSize() == window->maximumSize() && window->minimumSize() == window->size();
+    return {title, flags.testFlag(Qt::WindowCloseButtonHint), flags.testFlag(Qt::WindowMinimizeButtonHint),
+            flags.testFlag(Qt::WindowMaximizeButtonHint), !one_size};
+  }
+
+  std::size_t FieldLength() override { return static_cast<std::size_t>(Field()->text().size()); }
+  void NoteFieldText() override { memory_.Note(*Field()); }
+  PasswordCopies SearchWhileShown() override { return memory_.WhileShown(); }
+  PasswordCopies SearchAfterReplaced() override { return memory_.AfterReplaced(); }
+  PasswordCopies SearchAfterFieldWent() override { return memory_.AfterFieldWent(); }
+
   std::string FieldText() override { return Field()->text().toStdString(); }
   bool BoxTicked() override { return qobject_cast<QCheckBox*>(Widget(Stop::Box))->isChecked(); }
   bool WindowShown() override { return QtWidget(Form1->Native())->isVisible(); }
@@ -353,11 +395,33 @@ class QtWindowDriver : public WindowDriver {
     BoxWatcher watcher(QMessageBox::Ok);
     action();
     std::vector<ErrorBoxShown> shown;
-    for (const auto& box : watcher.boxes) shown.push_back({box.title.toStdString(), box.text.toStdString()});
+    const QWindow* main = QtWidget(Form1->Native())->windowHandle();
+    for (const auto& box : watcher.boxes) {
+      ErrorBoxShown seen;
+      seen.caption = box.title.toStdString();
+      seen.text = box.text.toStdString();
+      seen.icon = box.icon == QMessageBox::Critical ? "error"
+                  : box.icon == QMessageBox::NoIcon ? "none"
+                                                    : "another icon";
+      // In the order of Qt's own values, which puts OK before Cancel.
+      for (const auto& [button, name] : kAnswers)
+        if (box.buttons.testFlag(button)) seen.buttons.push_back(name);
+      if (box.buttons & ~kKnownAnswers) seen.buttons.push_back("another button");
+      for (const auto& [button, name] : kAnswers)
+        if (box.default_button == button) seen.default_button = name;
+      seen.belongs_to_main_window = main != nullptr && box.transient_parent == main;
+      seen.main_window_blocked = box.modal;
+      shown.push_back(seen);
+    }
     return shown;
   }
 
  private:
+  static constexpr std::pair<QMessageBox::StandardButton, const char*> kAnswers[] = {
+      {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}, {QMessageBox::Cancel, "Cancel"}};
+  static constexpr QMessageBox::StandardButtons kKnownAnswers =
+      QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+
   static bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
   static QClipboard::Mode Mode(Selection selection) {
     return selection == Selection::Clipboard ? QClipboard::Clipboard : QClipboard::Selection;
@@ -386,6 +450,8 @@ class QtWindowDriver : public WindowDriver {
   }
 
   static QLineEdit* Field() { return qobject_cast<QLineEdit*>(Widget(Stop::Field)); }
+
+  qttest::PasswordMemory memory_;
 };
 
 }  // namespace

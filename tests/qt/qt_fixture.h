@@ -53,6 +53,7 @@ class BoxWatcher {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton default_button;
     const QWindow* transient_parent;  // the window it belongs to, as Qt gave it to the window system
+    bool modal;                       // the windows it blocks take no input while it is open
   };
   explicit BoxWatcher(QMessageBox::StandardButton answer);
   std::vector<Box> boxes;

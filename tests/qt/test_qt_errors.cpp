@@ -1,7 +1,10 @@
-// Failures reaching the error box on the real Qt widget set: its text, OK going on, Cancel and a
-// second failure ending the process, a failure while the window is built. The random source fails
-// as a broken system's does: this program is linked with tests/tools/getrandom_fault.cpp, whose
-// getrandom(2) comes before the C library's.
+// Failures reaching the error box on the real Qt widget set, what only this widget set's tests
+// look at: Cancel and a second failure ending the process (death tests of this process), an
+// abort that stays silent, a failure while the window is built. The random source fails as a
+// broken system's does: this program is linked with tests/tools/getrandom_fault.cpp, whose
+// getrandom(2) comes before the C library's. What the box shows for a broken source and how the
+// window goes on is tested for both widget sets in tests/window/random_source_errors.cpp, which
+// this program runs too.
 #include <QApplication>
 #include <QTest>
 
@@ -27,52 +30,6 @@ const QString kTail = QStringLiteral("Press OK to ignore and risk data corruptio
 }  // namespace
 
 using ErrorBoxTest = QtWindowTest;
-
-TEST_F(ErrorBoxTest, AFailingClickShowsTheBoxAndOkKeepsTheWindowWorking) {
-  struct Row {
-    const char* mode;
-    const char* shown;
-  };
-  const Row rows[] = {{"eio", "The secure random source gave no data: Input/output error."},
-                      {"enosys", "The secure random source gave no data: Function not implemented."},
-                      {"zero", "The secure random source gave no data: no whole word after 64 requests."}};
-  const std::string placeholder = EditText();
-  BoxWatcher watcher(QMessageBox::Ok);
-  for (const auto& r : rows) {
-    SystemSource(r.mode);
-    ClickButton();
-    ASSERT_EQ(watcher.boxes.size(), static_cast<std::size_t>(&r - rows + 1)) << r.mode;
-    const auto& box = watcher.boxes.back();
-    EXPECT_EQ(box.title.toStdString(), Application->GetTitle());
-    EXPECT_EQ(box.title, QStringLiteral("test_qt_errors"));
-    EXPECT_EQ(box.text, QString::fromUtf8(r.shown) + "\n\n" + kTail);
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(box.default_button, QMessageBox::Ok);
-    EXPECT_EQ(box.transient_parent, Native(*Form1)->windowHandle()) << "the box belongs to no window";
-    EXPECT_EQ(EditText(), placeholder);  // no password was produced
-  }
-  SystemSource(nullptr);
-  ClickButton();
-  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
-  EXPECT_EQ(watcher.boxes.size(), 3u);
-  EXPECT_FALSE(Application->Terminated());
-}
-
-TEST_F(ErrorBoxTest, ASourceThatRepeatsItselfShowsTheBoxWithItsOwnMessageAndNoPassword) {
-  const std::string placeholder = EditText();
-  BoxWatcher watcher(QMessageBox::Ok);
-  SystemSource("constant");
-  ClickButton();
-  ASSERT_EQ(watcher.boxes.size(), 1u);
-  EXPECT_EQ(watcher.boxes.back().text,
-            "The secure random source repeats itself: it gave the same word three times in a row.\n\n" + kTail);
-  EXPECT_EQ(EditText(), placeholder);
-  SystemSource(nullptr);
-  ClickButton();
-  EXPECT_TRUE(IsPassword(EditText(), 6, 8));
-  EXPECT_EQ(watcher.boxes.size(), 1u);
-}
 
 TEST_F(ErrorBoxTest, AnAbortIsSilent) {
   BoxWatcher watcher(QMessageBox::Ok);

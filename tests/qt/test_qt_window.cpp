@@ -1,7 +1,7 @@
-// The main window on the real Qt widget set, what only Qt has: its size hints and window flags,
-// the field's height from its style, the password manager's hint on the copy, held keys
-// repeating in Qt's own way, closing. Where the window and its controls stand and how they
-// behave under the keyboard and the mouse is tested in tests/window/ for both widget sets.
+// The main window on the real Qt widget set, what only Qt has: the field's height from its
+// style, the password manager's hint on the copy, held keys repeating in Qt's own way, closing.
+// Where the window and its controls stand and how they behave under the keyboard and the mouse,
+// and what its fixed frame offers, is tested in tests/window/ for both widget sets.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -14,16 +14,6 @@
 #include "tests/qt/native_access.h"
 
 using WindowTest = QtWindowTest;
-
-TEST_F(WindowTest, FixedInSizeWithNoMaximise) {
-  QWidget* window = Native(*Form1);
-  EXPECT_EQ(window->minimumSize(), QSize(359, 221));
-  EXPECT_EQ(window->maximumSize(), QSize(359, 221));
-  const auto flags = window->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-}
 
 TEST_F(WindowTest, TheFieldTakesTheHeightItsStyleAsksFor) {
   EXPECT_EQ(Native(*Form1->Edit1)->height(), Native(*Form1->Edit1)->sizeHint().height());

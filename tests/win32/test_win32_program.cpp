@@ -199,9 +199,12 @@ TEST(Program, OnWindowsNinetyFiveTheClipboardGetsAnsiText) {
   EXPECT_EQ(program.Wait(), 0u);
 }
 
-// The program on a system whose random source is broken: tests/win32/with_bcrypt_fault.sh runs
-// these in a prefix of its own, whose system folder's bcrypt.dll, taken by kvirlind.exe, is a test
-// DLL (tests/win32/bcrypt_fault.cpp).
+// The program on a system whose bcrypt.dll has no BCryptGenRandom: tests/win32/with_bcrypt_fault.sh
+// runs these in a prefix of its own, whose system folder's bcrypt.dll, taken by kvirlind.exe, is a
+// test DLL (tests/win32/bcrypt_fault.cpp). What only the program file shows: the program loads the
+// function once, at its first draw, so that a library without it is met by a fresh process, and
+// Cancel ends the process with exit code 0. A source that fails or repeats itself under the window
+// is tested for both widget sets in tests/window/random_source_errors.cpp.
 class RandomSourceFault : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -209,108 +212,54 @@ class RandomSourceFault : public ::testing::Test {
       GTEST_SKIP() << "changes the system folder: only in a prefix of its own (with_bcrypt_fault.sh)";
   }
 
-  /// Puts the DLL that `variable` names in the system folder as bcrypt.dll, in `mode`, for the
-  /// programs started from now on.
-  static void Install(const char* variable, const wchar_t* mode) {
+  /// Puts the DLL that `variable` names in the system folder as bcrypt.dll, for the programs
+  /// started from now on.
+  static void Install(const char* variable) {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     ASSERT_GT(length, 0u);
     const std::wstring target = std::wstring(folder, length) + L"\\bcrypt.dll";
     ASSERT_TRUE(CopyFileW(Build(TestPath(variable)).c_str(), target.c_str(), FALSE)) << wintest::Utf8(target);
-    ASSERT_TRUE(SetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT", mode));
   }
 };
 
-TEST_F(RandomSourceFault, EveryClickShowsTheBoxOkKeepsTheWindowCancelEnds) {
-  struct Row {
-    const char* what;
-    const char* dll;
-    const wchar_t* mode;
-    const char* message;
-  };
-  const Row rows[] = {
-      {"BCryptGenRandom fails", "KVIRLIND_BCRYPT_FAULT_DLL", L"fail",
-       "The secure random source gave no data: status 0xC0000001."},
-      {"bcrypt.dll without BCryptGenRandom", "KVIRLIND_BCRYPT_WITHOUT_GENRANDOM_DLL", L"",
-       "The secure random source is missing: bcrypt.dll has no BCryptGenRandom."},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Install(row.dll, row.mode);
-    wintest::Process program(Build(TestPath("KVIRLIND_PROGRAM")), {});
-    HWND main = WaitForMain(program);
-    ASSERT_NE(main, nullptr);
-    HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
-    HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
-    ASSERT_NE(button, nullptr);
-    const std::string placeholder = WindowText(edit);
-
-    for (int click = 0; click < 2; ++click) {
-      SCOPED_TRACE(click);
-      PostMessageW(button, BM_CLICK, 0, 0);
-      HWND box = WaitForBox(program);
-      ASSERT_NE(box, nullptr);
-      const BoxView view = Look(box);
-      EXPECT_EQ(view.caption, "kvirlind");
-      EXPECT_EQ(view.text, std::string(row.message) +
-                               "\r\r"
-                               "Press OK to ignore and risk data corruption.\r"
-                               "Press Cancel to kill the program.");
-      EXPECT_TRUE(view.has_icon);
-      EXPECT_TRUE(view.has_ok);
-      EXPECT_TRUE(view.has_cancel);
-      EXPECT_EQ(view.default_id, IDOK);
-      EXPECT_EQ(GetWindow(box, GW_OWNER), main);
-      EXPECT_FALSE(IsWindowEnabled(main));  // modal
-      Answer(box, IDOK);
-      ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
-      EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-      EXPECT_EQ(WindowText(edit), placeholder);
-    }
-
-    PostMessageW(button, BM_CLICK, 0, 0);
-    HWND box = WaitForBox(program);
-    ASSERT_NE(box, nullptr);
-    Answer(box, IDCANCEL);
-    EXPECT_EQ(program.Wait(), 0u);
-  }
-}
-
-TEST_F(RandomSourceFault, ASourceThatRepeatsItselfGivesTheBoxNotAPasswordAndTheNextClickAPassword) {
-  Install("KVIRLIND_BCRYPT_FAULT_DLL", L"repeat");
+TEST_F(RandomSourceFault, ALibraryWithoutTheFunctionGivesTheBoxAtEveryClickOkKeepsTheWindowCancelEnds) {
+  Install("KVIRLIND_BCRYPT_WITHOUT_GENRANDOM_DLL");
   wintest::Process program(Build(TestPath("KVIRLIND_PROGRAM")), {});
   HWND main = WaitForMain(program);
   ASSERT_NE(main, nullptr);
   HWND button = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_PUSHBUTTON);
-  HWND check = wintest::FindChild(main, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX);
   HWND edit = wintest::FindChild(main, L"Edit", 0, 0);
-  ASSERT_TRUE(button != nullptr && check != nullptr && edit != nullptr);
-  SendMessageW(check, BM_CLICK, 0, 0);  // ticked, as a click ticks it
-  ASSERT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
-  ASSERT_TRUE(wintest::PutClipboardText(L"earlier content"));
+  ASSERT_NE(button, nullptr);
   const std::string placeholder = WindowText(edit);
+
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND box = WaitForBox(program);
+    ASSERT_NE(box, nullptr);
+    const BoxView view = Look(box);
+    EXPECT_EQ(view.caption, "kvirlind");
+    EXPECT_EQ(view.text,
+              "The secure random source is missing: bcrypt.dll has no BCryptGenRandom.\r\r"
+              "Press OK to ignore and risk data corruption.\r"
+              "Press Cancel to kill the program.");
+    EXPECT_TRUE(view.has_icon);
+    EXPECT_TRUE(view.has_ok);
+    EXPECT_TRUE(view.has_cancel);
+    EXPECT_EQ(view.default_id, IDOK);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+    EXPECT_FALSE(IsWindowEnabled(main));  // modal
+    Answer(box, IDOK);
+    ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
+    EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(WindowText(edit), placeholder);
+  }
 
   PostMessageW(button, BM_CLICK, 0, 0);
   HWND box = WaitForBox(program);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(Look(box).text,
-            "The secure random source repeats itself: it gave the same word three times in a row.\r\r"
-            "Press OK to ignore and risk data corruption.\r"
-            "Press Cancel to kill the program.");
-  Answer(box, IDOK);
-  ASSERT_TRUE(wintest::WaitFor([&] { return !IsWindow(box) && IsWindowEnabled(main); }));
-  EXPECT_EQ(WindowText(edit), placeholder);
-  EXPECT_EQ(wintest::ClipboardUnicodeText(), L"earlier content");
-
-  // The source gives distinct words again: the next click makes a password and copies it.
-  PostMessageW(button, BM_CLICK, 0, 0);
-  std::string password;
-  ASSERT_TRUE(wintest::WaitFor([&] { return (password = WindowText(edit)) != placeholder; }));
-  EXPECT_TRUE(wintest::FindTopLevel(program.Id(), L"#32770", nullptr) == nullptr);
-  EXPECT_EQ(password.size() >= 6 && password.size() <= 8, true) << password;
-  EXPECT_TRUE(wintest::WaitFor([&] { return wintest::ClipboardUnicodeText() == wintest::Wide(password); }));
-  EXPECT_EQ(program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-  PostMessageW(main, WM_CLOSE, 0, 0);
+  Answer(box, IDCANCEL);
   EXPECT_EQ(program.Wait(), 0u);
 }
 

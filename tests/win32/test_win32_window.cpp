@@ -1,7 +1,8 @@
-// The main window on the real Win32 widget set, what only Win32 has: frame and class styles, the
-// owning application window, the controls' heights and fonts in USER32's terms. Where the window
-// and its controls stand and how they behave under the keyboard and the mouse is tested in
-// tests/window/ for both widget sets.
+// The main window on the real Win32 widget set, what only Win32 has: the styles of its frame and
+// class that the user does not meet as buttons, the owning application window, the controls'
+// heights and fonts in USER32's terms. Where the window and its controls stand, how they behave
+// under the keyboard and the mouse and what the fixed frame offers is tested in tests/window/
+// for both widget sets.
 #include <algorithm>
 
 #include "toolkit/radio_group.h"
@@ -26,18 +27,16 @@ int TextHeight(HWND control) {
 
 using WindowTest = Win32WindowTest;
 
-TEST_F(WindowTest, AFixedFrameWithNoMaximise) {
+TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
+  // The main window leaves the task-bar button to its owner, clips its children and keeps its
+  // class's background and icon. (What its frame offers the user, no maximise and no resizing, is
+  // tested in tests/window/.)
   HWND window = Native(*Form1);
-  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-  for (LONG_PTR present : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_CLIPCHILDREN})
-    EXPECT_EQ(style & present, present) << std::hex << present;
-  for (LONG_PTR absent : {WS_THICKFRAME, WS_MAXIMIZEBOX}) EXPECT_EQ(style & absent, 0) << std::hex << absent;
   EXPECT_EQ(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CLIPCHILDREN, WS_CLIPCHILDREN);
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
-}
 
-TEST_F(WindowTest, OwnedByTheApplicationWindowNamedAfterTheProgramFile) {
   HWND app = AppWindow();
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(GetWindow(Native(*Form1), GW_OWNER), app);

@@ -11,6 +11,7 @@
 
 #include "tests/test_files.h"
 #include "tests/window/window_driver.h"
+#include "tests/win32/password_memory.h"
 #include "tests/win32/win_helpers.h"
 #include "toolkit/edit.h"
 #include "toolkit/win32/win32_application.h"
@@ -174,7 +175,27 @@ BOOL CALLBACK BoxWatcher::AnswerIfNewBox(HWND hwnd, LPARAM data) {
   auto& answered = watcher->answered_;
   if (std::find(answered.begin(), answered.end(), hwnd) != answered.end()) return TRUE;
   answered.push_back(hwnd);
-  watcher->boxes.push_back({wintest::WindowText(hwnd), wintest::WindowText(GetDlgItem(hwnd, 0xFFFF))});
+  Box box;
+  box.caption = wintest::WindowText(hwnd);
+  box.text = wintest::WindowText(GetDlgItem(hwnd, 0xFFFF));
+  const auto error_icon = reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_ERROR));  // shared: not to be freed
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;  // the box makes every button and shows those it offers
+    const std::wstring kind = wintest::ClassName(child);
+    const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+    if (kind == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+      const bool error = SendMessageW(child, STM_GETICON, 0, 0) == error_icon;
+      box.error_icon = box.error_icon || error;
+      box.other_icon = box.other_icon || !error;
+    }
+    if (kind == L"Button") box.buttons.push_back(GetDlgCtrlID(child));
+  }
+  std::sort(box.buttons.begin(), box.buttons.end());
+  const LRESULT def = SendMessageW(hwnd, DM_GETDEFID, 0, 0);
+  if (HIWORD(def) == DC_HASDEFID) box.default_id = LOWORD(def);
+  box.owner = GetWindow(hwnd, GW_OWNER);
+  box.owner_enabled = box.owner != nullptr && IsWindowEnabled(box.owner);
+  watcher->boxes.push_back(box);
   PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(watcher->answer_), 0);
   return FALSE;
 }
@@ -281,6 +302,10 @@ MenuChooser* MenuChooser::current_ = nullptr;
 /// program, and a second process (wintool) reads it.
 class Win32WindowDriver : public WindowDriver {
  public:
+  ~Win32WindowDriver() override {
+    if (source_changed_) SetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT", L"sound");
+  }
+
   void Focus(Stop stop) override {
     HWND control = Control(stop);
     ASSERT_NE(control, nullptr) << StopName(stop);
@@ -352,6 +377,36 @@ class Win32WindowDriver : public WindowDriver {
     SettleMessages();
     ASSERT_TRUE(away) << "the other window took no activation";
   }
+
+  // The test DLL that stands for the system's bcrypt.dll in a prefix of its own
+  // (tests/win32/with_bcrypt_fault.sh, tests/win32/bcrypt_fault.cpp) reads its mode at each call.
+  std::vector<SourceFailure> SourceFailures() override {
+    return {{"BCryptGenRandom fails", "The secure random source gave no data: status 0xC0000001"}};
+  }
+  void BreakRandomSource(std::size_t) override { SetSourceMode(L"fail"); }
+  void MakeRandomSourceRepeat() override { SetSourceMode(L"repeat"); }
+  void RepairRandomSource() override { SetSourceMode(L"sound"); }
+
+  std::string ProgramName() override {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return wintest::Utf8(name.substr(0, name.rfind(L'.')));
+  }
+
+  FrameOffer Frame() override {
+    // The close button comes with the system menu; the frame that resizes is the thick one.
+    const LONG_PTR style = GetWindowLongPtrW(static_cast<HWND>(Win32Window(Form1->Native())), GWL_STYLE);
+    return {(style & WS_CAPTION) == WS_CAPTION, (style & WS_SYSMENU) != 0, (style & WS_MINIMIZEBOX) != 0,
+            (style & WS_MAXIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0};
+  }
+
+  std::size_t FieldLength() override { return static_cast<std::size_t>(GetWindowTextLengthW(Control(Stop::Field))); }
+  void NoteFieldText() override { memory_.Note(Control(Stop::Field)); }
+  PasswordCopies SearchWhileShown() override { return memory_.WhileShown(); }
+  PasswordCopies SearchAfterReplaced() override { return memory_.AfterReplaced(Control(Stop::Field)); }
+  PasswordCopies SearchAfterFieldWent() override { return memory_.AfterFieldWent(); }
 
   std::string FieldText() override { return wintest::WindowText(Control(Stop::Field)); }
   bool BoxTicked() override { return SendMessageW(Control(Stop::Box), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -505,12 +560,37 @@ class Win32WindowDriver : public WindowDriver {
         if (box.text[i] != '\r') text += box.text[i];
         else if (i + 1 >= box.text.size() || box.text[i + 1] != '\n') text += '\n';
       }
-      shown.push_back({box.caption, text});
+      HWND main = static_cast<HWND>(Win32Window(Form1->Native()));
+      ErrorBoxShown seen;
+      seen.caption = box.caption;
+      seen.text = text;
+      seen.icon = box.error_icon ? "error" : box.other_icon ? "another icon" : "none";
+      for (int id : box.buttons) seen.buttons.push_back(Answer(id));
+      seen.default_button = box.default_id != 0 ? Answer(box.default_id) : "";
+      seen.belongs_to_main_window = box.owner == main;
+      seen.main_window_blocked = box.owner == main && !box.owner_enabled;
+      shown.push_back(seen);
     }
     return shown;
   }
 
  private:
+  // The answer a message box's button gives, by its command.
+  static std::string Answer(int id) {
+    switch (id) {
+      case IDOK:
+        return "OK";
+      case IDCANCEL:
+        return "Cancel";
+      case IDYES:
+        return "Yes";
+      case IDNO:
+        return "No";
+      default:
+        return "command " + std::to_string(id);
+    }
+  }
+
   static std::wstring Text(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
@@ -530,6 +610,14 @@ class Win32WindowDriver : public WindowDriver {
     if (stop == Stop::Elsewhere) return nullptr;
     return static_cast<HWND>(
         Win32RadioItem(NativeGroupOf(*Form1->RadioGroup1), static_cast<int>(stop) - static_cast<int>(Stop::Item0)));
+  }
+
+  void SetSourceMode(const wchar_t* mode) {
+    if (GetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT_PREFIX", nullptr, 0) == 0)
+      FAIL() << "the system's random source breaks only in a prefix whose bcrypt.dll is the test one "
+                "(tests/win32/with_bcrypt_fault.sh)";
+    ASSERT_TRUE(SetEnvironmentVariableW(L"KVIRLIND_BCRYPT_FAULT", mode));
+    source_changed_ = true;
   }
 
   static void Click(HWND control) {
@@ -555,6 +643,9 @@ class Win32WindowDriver : public WindowDriver {
     SettleMessages();
     SetKeyboardState(saved);
   }
+
+  bool source_changed_ = false;
+  wintest::PasswordMemory memory_;
 };
 
 }  // namespace

@@ -49,12 +49,18 @@ class Win32WindowTest : public MainWindowTest {
 };
 
 /// While it lives, answers every error box of this thread with `answer` (IDOK or IDCANCEL),
-/// recording each one's caption and text.
+/// recording what each one showed while it was open.
 class BoxWatcher {
  public:
   struct Box {
     std::string caption;
     std::string text;
+    bool error_icon = false;   // the system's error icon
+    bool other_icon = false;   // an icon, but not that one
+    std::vector<int> buttons;  // the commands of its shown buttons (IDOK, IDCANCEL, ...), in order
+    int default_id = 0;        // the command Enter gives, or 0
+    HWND owner = nullptr;
+    bool owner_enabled = false;
   };
   explicit BoxWatcher(int answer);
   ~BoxWatcher();

@@ -2,7 +2,8 @@
 # Runs COMMAND on a Windows system whose random source is broken: in a private copy of the
 # caller's Wine prefix (WINEPREFIX, the test session's), whose system folder holds DLL as
 # bcrypt.dll, taken instead of Wine's own by kvirlind.exe alone (a DLL override for that program
-# name), so that Wine's own processes are untouched. The program loads bcrypt.dll by its full path
+# name; KVIRLIND_BCRYPT_FAULT_PROGRAMS names other program files to take it too, e.g. a test
+# program that makes the window in its own process), so that Wine's own processes are untouched. The program loads bcrypt.dll by its full path
 # from the system folder at its first draw, as on any system. KVIRLIND_BCRYPT_FAULT (the DLL's
 # mode, tests/win32/bcrypt_fault.cpp) and KVIRLIND_BCRYPT_FAULT_PREFIX (set: the prefix is a
 # private one, which a test may change) reach COMMAND. The copy is removed afterwards.
@@ -29,10 +30,10 @@ folder=system32
 if [ -d "$prefix/drive_c/windows/syswow64" ] && ! file -b "$dll" | grep -q 'PE32+'; then folder=syswow64; fi
 cp "$dll" "$prefix/drive_c/windows/$folder/bcrypt.dll"
 # Written straight into the user's registry file (no Wine server holds it now): Wine's own form.
-cat >>"$prefix/user.reg" <<'REG'
-
-[Software\\Wine\\AppDefaults\\kvirlind.exe\\DllOverrides] 1700000000
-"bcrypt"="native"
-REG
+# shellcheck disable=SC2086 # a list of file names, split at spaces
+for program in kvirlind.exe ${KVIRLIND_BCRYPT_FAULT_PROGRAMS:-}; do
+  printf '\n[Software\\\\Wine\\\\AppDefaults\\\\%s\\\\DllOverrides] 1700000000\n"bcrypt"="native"\n' "$program" \
+    >>"$prefix/user.reg"
+done
 export WINEPREFIX=$prefix KVIRLIND_BCRYPT_FAULT_PREFIX=1 KVIRLIND_BCRYPT_FAULT=${KVIRLIND_BCRYPT_FAULT:-fail}
 "$@"

@@ -2,7 +2,7 @@
 // widget set through its driver: where the window and its controls stand, the first focus and
 // the keyboard order, Enter, Escape, the arrows in the group, the focus coming back on
 // activation, the passwords each item gives, the tick that decides the copy and the selection,
-// and a failing handler reported in the error box.
+// a failing handler reported in the error box, and what the fixed frame offers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,9 +37,16 @@ const Range kRanges[] = {{0, 6, 8}, {1, 8, 15}, {2, 16, 24}};
 
 class WindowBehaviour : public DrivenWindowTest {};
 
-TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitle) {
+TEST_F(WindowBehaviour, TheClientAreaStandsAtItsDesignedPlaceAndSizeUnderItsTitleInAFixedFrame) {
   EXPECT_EQ(w().ClientArea(), (TRect{361, 236, 359, 221}));
   EXPECT_EQ(w().WindowTitle(), "Квирлинд");
+  // The frame offers minimise and close, but neither maximise nor resizing.
+  const FrameOffer frame = w().Frame();
+  EXPECT_TRUE(frame.title_bar);
+  EXPECT_TRUE(frame.close);
+  EXPECT_TRUE(frame.minimise);
+  EXPECT_FALSE(frame.maximise);
+  EXPECT_FALSE(frame.resize);
 }
 
 TEST_F(WindowBehaviour, ControlsStackFromTheBottomAndTheGroupFillsTheRest) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,10 +69,48 @@ struct Modifiers {
   bool ctrl = false;
 };
 
-/// What an error box showed: its caption and its text, lines separated by '\n'.
+/// What an error box showed: its caption and its text, lines separated by '\n'; its icon
+/// ("error" for the system's error icon, "none", or what else it shows); its buttons, as the
+/// names of the answers they give ("OK", "Cancel"), and the one Enter presses; whether it
+/// belongs to the main window (the window system keeps it above that window) and whether the
+/// main window takes no input while it is open.
 struct ErrorBoxShown {
   std::string caption;
   std::string text;
+  std::string icon;
+  std::vector<std::string> buttons;
+  std::string default_button;
+  bool belongs_to_main_window = false;
+  bool main_window_blocked = false;
+};
+
+/// A way the system's random source fails, as a broken system's does, and the reason the error
+/// box gives for it (its first line, without the full stop).
+struct SourceFailure {
+  std::string name;
+  std::string reason;
+};
+
+/// What a search of the process's memory found of the text the driver noted (NoteFieldText):
+/// how many runs of 8 of its characters in a row, in UTF-8 or UTF-16, it found in all; whether the
+/// clipboard's own block held it; and, described one by one, each copy that must not be there:
+/// a block the program let go of still holding the text, a copy in memory that the program's own
+/// code owns, more copies than the widget set keeps of its own out of the program's reach (its
+/// layout of a text it showed, freed as it was).
+struct PasswordCopies {
+  int runs = 0;
+  bool on_clipboard = false;
+  std::vector<std::string> unwanted;
+};
+
+/// What the main window's frame offers the user: a title bar, and in it a close, a minimise and
+/// a maximise button; whether the user may resize the window by its edges.
+struct FrameOffer {
+  bool title_bar = false;
+  bool close = false;
+  bool minimise = false;
+  bool maximise = false;
+  bool resize = false;
 };
 
 /// Drives one freshly made main window on the real widget set. Every action goes to the native
@@ -121,6 +160,35 @@ class WindowDriver {
   /// what each box showed, in order. The main window is made active again afterwards, as a
   /// desktop does when a box closes (without a window manager nothing does).
   std::vector<ErrorBoxShown> ErrorBoxesWhile(const std::function<void()>& action);
+
+  /// The ways this system's random source can be made to fail (Linux: getrandom(2)'s errors and
+  /// empty answers; Windows: BCryptGenRandom's failing status).
+  virtual std::vector<SourceFailure> SourceFailures() = 0;
+  /// From now on the system's random source fails in the way SourceFailures()[index] names;
+  /// repeats itself (every word the same); is sound again. Each fails the test where the system's
+  /// source cannot be broken; the sound source comes back when the window closes.
+  virtual void BreakRandomSource(std::size_t index) = 0;
+  virtual void MakeRandomSourceRepeat() = 0;
+  virtual void RepairRandomSource() = 0;
+  /// The program file's name as the user sees it: without its folder and its extension.
+  virtual std::string ProgramName() = 0;
+
+  /// What the main window's frame offers, as the window system is told.
+  virtual FrameOffer Frame() = 0;
+
+  /// How many characters the field holds, read without a copy of its text.
+  virtual std::size_t FieldLength() = 0;
+  /// Notes the text the field shows now (the longest password, perhaps with a few characters
+  /// typed after it), kept masked so that no search finds the test's own copy, and where the
+  /// widget set holds it. The searches below look for it; the test itself makes no copy of it.
+  virtual void NoteFieldText() = 0;
+  /// Searches the process's memory for the noted text while the field still shows it.
+  virtual PasswordCopies SearchWhileShown() = 0;
+  /// The same once the next password has replaced it in the field (and on the clipboard, when
+  /// the copy box is ticked): the blocks that held it are looked at too.
+  virtual PasswordCopies SearchAfterReplaced() = 0;
+  /// The same once the field has gone (kFieldGoings): the field's own buffers are looked at.
+  virtual PasswordCopies SearchAfterFieldWent() = 0;
 
   /// What the native controls show: the field's text and selected text, the box's tick, the
   /// chosen radio item (-1: none), whether the window is still shown.
