@@ -15,7 +15,7 @@ namespace {
 // does. (A healthy kernel answers four bytes in one call.)
 constexpr int kMaxCalls = 64;
 
-void Wipe(unsigned char* bytes, std::size_t size) {
+void WipeBytes(unsigned char* bytes, std::size_t size) {
   volatile unsigned char* p = bytes;
   for (std::size_t i = 0; i < size; ++i) p[i] = 0;
 }
@@ -27,7 +27,7 @@ std::uint32_t SecureRandomWord() {
   std::size_t got = 0;
   for (int calls = 0; got < sizeof bytes; ++calls) {
     if (calls == kMaxCalls) {
-      Wipe(bytes, sizeof bytes);
+      WipeBytes(bytes, sizeof bytes);
       throw EOSError("The secure random source gave no data: no whole word after " + std::to_string(kMaxCalls) +
                      " requests");
     }
@@ -35,13 +35,13 @@ std::uint32_t SecureRandomWord() {
     if (n < 0) {
       if (errno == EINTR) continue;  // a signal arrived before any byte: ask again
       const int error = errno;
-      Wipe(bytes, sizeof bytes);
+      WipeBytes(bytes, sizeof bytes);
       throw EOSError(std::string("The secure random source gave no data: ") + std::strerror(error));
     }
     got += static_cast<std::size_t>(n);
   }
   std::uint32_t word = 0;
   std::memcpy(&word, bytes, sizeof word);
-  Wipe(bytes, sizeof bytes);
+  WipeBytes(bytes, sizeof bytes);
   return word;
 }

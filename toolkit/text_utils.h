@@ -47,6 +47,9 @@ int Utf16UnitsFromChars(std::string_view text, int chars);
 /// The number of characters the first `units` UTF-16 units of UTF-8 `text` hold or begin.
 int CharsFromUtf16Units(std::string_view text, int units);
 
+// Wiping: every function that overwrites a buffer that held a secret is named Wipe<what it
+// wipes> (WipeBytes, WipeString here; the widget sets' own for their strings and controls).
+
 /// Overwrites `size` bytes at `data` with zeros in a way the compiler cannot drop.
 void WipeBytes(void* data, std::size_t size) noexcept;
 

@@ -39,7 +39,7 @@ class ManagerAnswer : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-QtClipboard::~QtClipboard() { WipeAndRelease(offered_); }
+QtClipboard::~QtClipboard() { WipeString(offered_); }
 
 void QtClipboard::SetText(const std::string& utf8, bool secret) {
   // As for the field: we keep a reference to the text the clipboard offers and wipe it once the
@@ -47,7 +47,7 @@ void QtClipboard::SetText(const std::string& utf8, bool secret) {
   QString previous = std::move(offered_);
   offered_ = ToQString(utf8);
   QGuiApplication::clipboard()->setMimeData(TextOffer(offered_, secret), QClipboard::Clipboard);
-  WipeAndRelease(previous);
+  WipeString(previous);
 }
 
 void QtClipboard::HandOverToManager() {

@@ -122,7 +122,7 @@ class FieldWidget : public QLineEdit {
                      [this](QClipboard::Mode mode) { MarkOwnOffer(mode); });
   }
   ~FieldWidget() override {
-    for (QString& offered : offered_) WipeAndRelease(offered);
+    for (QString& offered : offered_) WipeString(offered);
   }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
@@ -181,17 +181,17 @@ class FieldWidget : public QLineEdit {
     QString text = offered->text();
     QString selected = selectedText();
     const bool own = text == selected;
-    WipeAndRelease(selected);
+    WipeString(selected);
     if (!own) {
-      WipeAndRelease(text);
+      WipeString(text);
       return;
     }
     QString& kept = offered_[mode == QClipboard::Selection ? 1 : 0];
     QString previous = std::move(kept);
     kept = text;
     clipboard->setMimeData(TextOffer(kept), mode);  // frees the plain offer
-    WipeAndRelease(text);
-    WipeAndRelease(previous);
+    WipeString(text);
+    WipeString(previous);
   }
 
   // The selection stays (the layer reads it); it is painted in the field's own colours.
@@ -217,11 +217,11 @@ class QtEdit : public QtFocusable<TNativeEdit> {
   ~QtEdit() override {
     // The field frees its text and the layout's copy of it as they are; what the user typed is
     // in a buffer of the field's own, which we never handed it.
-    WipeInPlace(Line()->text());
-    WipeInPlace(Line()->displayText());
+    WipeSharedString(Line()->text());
+    WipeSharedString(Line()->displayText());
     delete widget_;  // the field lets go of the text first
     widget_ = nullptr;
-    WipeAndRelease(shown_);
+    WipeString(shown_);
   }
   QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_); }
   void SetText(const std::string& text) override {
@@ -230,7 +230,7 @@ class QtEdit : public QtFocusable<TNativeEdit> {
     QString previous = std::move(shown_);
     shown_ = ToQString(text);
     Line()->setText(shown_);
-    WipeAndRelease(previous);
+    WipeString(previous);
   }
   std::string GetText() const override { return ToStdString(Line()->text()); }
   // QLineEdit counts UTF-16 units, as the contract does.

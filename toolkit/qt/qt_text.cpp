@@ -18,13 +18,13 @@ std::string ToStdString(const QString& text) {
   return result;
 }
 
-void WipeAndRelease(QString& text) {
+void WipeString(QString& text) {
   if (text.isDetached() && !text.isEmpty())
     WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
   text = QString();
 }
 
-void WipeInPlace(const QString& text) {
+void WipeSharedString(const QString& text) {
   // A text of the program's own storage (a literal) is not on the heap, and may be read-only.
   if (text.isEmpty() || !text.data_ptr().isMutable()) return;
   WipeBytes(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));

@@ -38,7 +38,7 @@ class GlobalBlock {
     if (handle_ == nullptr) return;
     // A refused block may hold the password: wipe it before it goes back to the system.
     if (void* data = GlobalLock(handle_)) {
-      SecureZeroMemory(data, GlobalSize(handle_));
+      WipeBytes(data, GlobalSize(handle_));
       GlobalUnlock(handle_);
     }
     GlobalFree(handle_);
@@ -115,12 +115,12 @@ void PlaceEmpty(RegisteredFormat& registered) {
 
 /// Overwrites the text on the clipboard (open) when this program put it there, the previous
 /// password: emptying the clipboard frees its block as it is.
-void WipeOwnText(HWND owner, UINT format) {
+void WipeOwnClipboardText(HWND owner, UINT format) {
   if (owner == nullptr || GetClipboardOwner() != owner) return;
   HANDLE data = GetClipboardData(format);
   if (data == nullptr) return;
   if (void* text = GlobalLock(data)) {
-    SecureZeroMemory(text, GlobalSize(data));
+    WipeBytes(text, GlobalSize(data));
     GlobalUnlock(data);
   }
 }
@@ -160,7 +160,7 @@ void PlaceText(std::string_view utf8, DWORD platform_id) {
 void CopyText(HWND owner, DWORD platform_id, std::string_view utf8, bool secret) {
   ClipboardSession session(owner);
   if (!session.open()) return;  // another program holds it: the password stays in the field only
-  WipeOwnText(owner, platform_id == VER_PLATFORM_WIN32_WINDOWS ? CF_TEXT : CF_UNICODETEXT);
+  WipeOwnClipboardText(owner, platform_id == VER_PLATFORM_WIN32_WINDOWS ? CF_TEXT : CF_UNICODETEXT);
   if (!EmptyClipboard()) return;
   PlaceText(utf8, platform_id);
   if (!secret) return;

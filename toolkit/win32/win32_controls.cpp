@@ -224,13 +224,13 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
         SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SecretFieldProc)));
   }
   ~Win32Edit() override {
-    OverwriteText();
+    WipeNativeText();
     // The procedure passes the messages of its destruction on: its binding goes after them.
     if (holds_secret_) ForgetInputScope(Hwnd());
     name_.Reset();
   }
   void SetText(const std::string& utf8) override {
-    OverwriteText();
+    WipeNativeText();
     SetWindowTextUtf8(Hwnd(), utf8);
   }
   void SetAccessibleName(const std::string& utf8) override {
@@ -256,7 +256,7 @@ class Win32Edit : private FieldNameWindow, public Win32Focusable<TNativeEdit> {
   // the previous one (a password) behind its own, and a longer one may move the buffer and free
   // the old one as it is. Spaces as many as the previous text first take its place in the same
   // buffer, so that nothing of it is left either way (nor when the field is destroyed).
-  void OverwriteText() {
+  void WipeNativeText() {
     const int length = GetWindowTextLengthW(Hwnd());
     if (length <= 0) return;
     const std::wstring spaces(static_cast<std::size_t>(length), L' ');

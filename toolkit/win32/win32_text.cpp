@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "toolkit/text_utils.h"
 #include "toolkit/win32/win32_process.h"
 
 namespace win32 {
@@ -10,7 +11,7 @@ namespace win32 {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 WideText::~WideText() {
-  if (!text_.empty()) SecureZeroMemory(text_.data(), text_.size() * sizeof(wchar_t));
+  if (!text_.empty()) WipeBytes(text_.data(), text_.size() * sizeof(wchar_t));
 }
 
 std::u16string_view WideText::units() const { return {reinterpret_cast<const char16_t*>(text_.data()), text_.size()}; }
