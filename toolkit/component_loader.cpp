@@ -124,7 +124,6 @@ void NotifyLoaded(TComponent& component) {
 
 }  // namespace
 
-
 void LoadComponentTree(TWindowedControl& root, const TStreamObject& tree) {
   if (!SameText(tree.ClassName, root.ClassName()))
     throw EReadError(JoinText(
