@@ -139,17 +139,15 @@ TSize WindowTextSize(HWND hwnd) {
   return TextSizeOf(text);
 }
 
+TSize KeptTextSize(HWND hwnd, TSize& kept) {
+  if (kept.Height == 0) kept = WindowTextSize(hwnd);
+  return kept;
+}
+
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
   WideText text;
   Widen(utf8, text);
   SetWindowTextW(hwnd, text.c_str());
-}
-
-TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8) {
-  WideText text;
-  Widen(utf8, text);
-  SetWindowTextW(hwnd, text.c_str());
-  return TextSizeOf(text);
 }
 
 void ChildWindow::Create(const ChildWindowParams& params, HWND parent) {

@@ -99,10 +99,13 @@ int FontHeight();
 TSize TextSizeOf(const WideText& text);
 /// The window text's size in the message font.
 TSize WindowTextSize(HWND hwnd);
+/// The window text's size in the message font, kept in `kept` once measured (until then `kept`
+/// is empty: a measured text has the font's height), for the texts that only the program sets.
+/// A text is measured the first time its size is asked, not when it is given: a control whose
+/// size nobody asks (a push button the layout does not size, a group box's caption) measures
+/// nothing, and the glyphs of its text are read first when it is painted.
+TSize KeptTextSize(HWND hwnd, TSize& kept);
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
-/// Gives the window `utf8` as its text; its size in the message font. One function for every
-/// kind of control, rather than one copy per kind.
-TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8);
 
 /// What a child window is made with.
 struct ChildWindowParams {
@@ -150,14 +153,19 @@ template <class Kind>
 class Win32Native : public Kind, public WindowOwner {
  public:
   void* NativeHandle() const override { return Hwnd(); }
-  void SetText(const std::string& utf8) override { text_size_ = SetWindowTextMeasured(Hwnd(), utf8); }
+  void SetText(const std::string& utf8) override {
+    SetWindowTextUtf8(Hwnd(), utf8);
+    text_size_ = {};  // measured again when asked
+  }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
 
  protected:
-  /// The text's size in the message font, measured when the text is given (reading it back
-  /// would ask the window for it): for the kinds whose text only the program sets.
-  TSize TextSize() const { return text_size_; }
-  TSize text_size_;
+  /// The text's size in the message font (KeptTextSize), for the kinds whose text only the
+  /// program sets.
+  TSize TextSize() const { return KeptTextSize(Hwnd(), text_size_); }
+
+ private:
+  mutable TSize text_size_;
 };
 
 }  // namespace win32
