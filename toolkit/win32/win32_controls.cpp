@@ -322,7 +322,7 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
                             .visible = state.Visible,
                             .binding = {.events = &events, .item = static_cast<int>(index)}},
           parent));
-      item_text_sizes_.emplace_back();
+      item_sizes_.push_back(MarkedItemSize(TextSizeOf(caption)));
       // Checked as it is made: an automatic radio button unchecks the others of its group when
       // checked, and those made after it have nothing to uncheck.
       if (static_cast<int>(index) == state.ItemIndex) SendMessageW(Item(state.ItemIndex), BM_SETCHECK, BST_CHECKED, 0);
@@ -360,9 +360,7 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
     for (std::size_t i = 0; i < items_.size(); ++i)
       SendMessageW(items_[i]->Hwnd(), BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  TSize ItemPreferredSize(int index) const override {
-    return MarkedItemSize(KeptTextSize(Item(index), item_text_sizes_[static_cast<std::size_t>(index)]));
-  }
+  TSize ItemPreferredSize(int index) const override { return item_sizes_[static_cast<std::size_t>(index)]; }
   void SetItemBounds(int index, const TRect& r) override {
     item_bounds_[static_cast<std::size_t>(index)] = r;
     PlaceItem(static_cast<std::size_t>(index));
@@ -381,8 +379,7 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   POINT origin_;                    // the group box's place on the form
   std::vector<TRect> item_bounds_;  // each item's place in the group's client coordinates
   std::vector<std::unique_ptr<ChildWindow>> items_;
-  // Each item's text size, measured when first asked: an item's text never changes.
-  mutable std::vector<TSize> item_text_sizes_;
+  std::vector<TSize> item_sizes_;  // measured when made: an item's text never changes
 };
 
 }  // namespace
