@@ -4,9 +4,12 @@
 // under the keyboard and the mouse and what the fixed frame offers is tested in tests/window/
 // for both widget sets.
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 #include "toolkit/radio_group.h"
 #include "tests/win32/native_access.h"
+#include "toolkit/native_controls.h"
 #include "tests/win32/win32_fixture.h"
 #include "tests/win32/win_helpers.h"
 
@@ -24,6 +27,8 @@ int TextHeight(HWND control) {
 }
 
 }  // namespace
+
+inline void PrintTo(const TSize& size, std::ostream* out) { *out << size.Width << "x" << size.Height; }
 
 using WindowTest = Win32WindowTest;
 
@@ -69,6 +74,37 @@ TEST_F(WindowTest, ControlsAreTallEnoughForTheirTextInTheirFont) {
     EXPECT_TRUE(EqualRect(&common, &item)) << i;
     EXPECT_GE(item.bottom - item.top, std::max<int>(text, GetSystemMetrics(SM_CYMENUCHECK))) << i;
   }
+}
+
+TEST_F(WindowTest, AControlSizedByItsTextTakesTheSizeOfItsTextAndOfANewOne) {
+  // What a made control answers for its size is what the widget set measures for the same text
+  // before any control exists, and after a new text, that text's.
+  struct Row {
+    const char* name;
+    TControl* control;
+    TSizedKind kind;
+  };
+  const Row rows[] = {{"label", Form1->Label1, TSizedKind::Label},
+                      {"check box", Form1->CheckBox1, TSizedKind::CheckBox}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TNativeControl* native = row.control->Native();
+    ASSERT_NE(native, nullptr);
+    const TSize first = native->PreferredSize();
+    EXPECT_EQ(first, NativeControls().MeasureControl(row.kind, row.control->Text()));
+    const std::string longer = row.control->Text() + " и ещё немного текста";
+    row.control->SetText(longer);
+    const TSize second = native->PreferredSize();
+    EXPECT_EQ(second, NativeControls().MeasureControl(row.kind, longer));
+    EXPECT_GT(second.Width, first.Width);
+  }
+  const TNativeRadioGroup* group = Form1->RadioGroup1->NativeGroup();
+  ASSERT_NE(group, nullptr);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(group->ItemPreferredSize(i),
+              NativeControls().MeasureControl(TSizedKind::RadioItem,
+                                              Form1->RadioGroup1->Items()[static_cast<std::size_t>(i)]))
+        << i;
 }
 
 TEST_F(WindowTest, TheItemsMoveWithTheirGroup) {

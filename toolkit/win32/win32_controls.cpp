@@ -31,7 +31,6 @@ class Win32Control : public Win32Native<Kind> {
     params.bounds = state.Bounds;
     params.visible = state.Visible;
     window_.Create(params, parent);
-    this->text_size_ = TextSizeOf(text);
   }
   HWND Hwnd() const override { return window_.Hwnd(); }
   void SetBounds(const TRect& r) override { MoveWindow(Hwnd(), r.Left, r.Top, r.Width, r.Height, TRUE); }

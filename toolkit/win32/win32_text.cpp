@@ -93,11 +93,9 @@ void SetWindowTextUtf8(HWND hwnd, const std::string& utf8) {
   SetWindowTextW(hwnd, text.c_str());
 }
 
-TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8) {
-  WideText text;
-  Widen(utf8, text);
-  SetWindowTextW(hwnd, text.c_str());
-  return TextSizeOf(text);
+TSize KeptTextSize(HWND hwnd, TSize& kept) {
+  if (kept.Height == 0) kept = WindowTextSize(hwnd);
+  return kept;
 }
 
 }  // namespace win32

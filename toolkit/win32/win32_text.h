@@ -55,8 +55,11 @@ TSize TextSizeOf(const WideText& text);
 /// The window text's size in the message font.
 TSize WindowTextSize(HWND hwnd);
 void SetWindowTextUtf8(HWND hwnd, const std::string& utf8);
-/// Gives the window `utf8` as its text; its size in the message font. One function for every
-/// kind of control, rather than one copy per kind.
-TSize SetWindowTextMeasured(HWND hwnd, const std::string& utf8);
+/// The window text's size in the message font, kept in `kept` once measured (until then `kept`
+/// is empty: a measured text has the font's height), for the texts that only the program sets.
+/// A text is measured the first time its size is asked, not when it is given: a control whose
+/// size nobody asks (a push button the layout does not size, a group box's caption) measures
+/// nothing, and the glyphs of its text are read first when it is painted.
+TSize KeptTextSize(HWND hwnd, TSize& kept);
 
 }  // namespace win32

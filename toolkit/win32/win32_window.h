@@ -129,14 +129,19 @@ template <class Kind>
 class Win32Native : public Kind, public WindowOwner {
  public:
   void* NativeHandle() const override { return Hwnd(); }
-  void SetText(const std::string& utf8) override { text_size_ = SetWindowTextMeasured(Hwnd(), utf8); }
+  void SetText(const std::string& utf8) override {
+    SetWindowTextUtf8(Hwnd(), utf8);
+    text_size_ = {};  // measured again when asked
+  }
   std::string GetText() const override { return WindowTextUtf8(Hwnd()); }
 
  protected:
-  /// The text's size in the message font, measured when the text is given (reading it back
-  /// would ask the window for it): for the kinds whose text only the program sets.
-  TSize TextSize() const { return text_size_; }
-  TSize text_size_;
+  /// The text's size in the message font (KeptTextSize), for the kinds whose text only the
+  /// program sets.
+  TSize TextSize() const { return KeptTextSize(Hwnd(), text_size_); }
+
+ private:
+  mutable TSize text_size_;
 };
 
 }  // namespace win32
