@@ -98,7 +98,7 @@ TEST_F(WindowTest, AControlSizedByItsTextTakesTheSizeOfItsTextAndOfANewOne) {
     EXPECT_EQ(second, NativeControls().MeasureControl(row.kind, longer));
     EXPECT_GT(second.Width, first.Width);
   }
-  const TNativeRadioGroup* group = Form1->RadioGroup1->NativeGroup();
+  const TNativeRadioGroup* group = NativeGroupOf(*Form1->RadioGroup1);
   ASSERT_NE(group, nullptr);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(group->ItemPreferredSize(i),
