@@ -2,6 +2,8 @@
 // units and back, names compared without regard to case, secrets wiped.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "toolkit/text_utils.h"
@@ -45,6 +47,17 @@ TEST(TextUtils, ComparesNamesIgnoringAsciiCaseOnly) {
   EXPECT_FALSE(SameText("MainIcon", "MainIcons"));
   EXPECT_FALSE(SameText("\xD0\x96", "\xD0\xB6"));  // Ж and ж: not ASCII letters
   EXPECT_EQ(UpperCaseAscii("FormData-1\xD0\xB6"), "FORMDATA-1\xD0\xB6");
+}
+
+TEST(TextUtils, WritesEveryWholeNumberInDecimalAsTheStandardLibraryDoes) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  // Each limb boundary (2^16, 2^32, 2^48), a carry into the top limb, the ends of the range.
+  for (std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-10}, std::int64_t{65535},
+                             std::int64_t{65536}, std::int64_t{4294967296}, std::int64_t{-281474976710656},
+                             std::int64_t{999999999999999999}, kMax, kMin, kMin + 1}) {
+    EXPECT_EQ(DecimalText(value), std::to_string(value));
+  }
 }
 
 TEST(TextUtils, WipeLeavesNoCharacterInTheBuffer) {

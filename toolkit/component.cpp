@@ -22,7 +22,7 @@ TComponent::~TComponent() {
 std::string DescribeValue(const TPropValue& value) {
   switch (value.kind) {
     case TPropValue::Kind::Integer:
-      return std::to_string(value.integer);
+      return DecimalText(value.integer);
     case TPropValue::Kind::String:
       return JoinText({"'", value.text, "'"});
     case TPropValue::Kind::Ident:

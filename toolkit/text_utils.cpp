@@ -77,6 +77,31 @@ int CharsFromUtf16Units(std::string_view text, int units) {
   return chars;
 }
 
+std::string DecimalText(std::int64_t value) {
+  // The magnitude as four 16-bit limbs, most significant first, divided by 10 limb by limb: each
+  // step divides (remainder * 65536 + limb), below 655,360, so 32 bits are enough. The digits are
+  // written from the end of the buffer, the sign before them.
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint32_t limbs[4];
+  for (int i = 0; i < 4; ++i) limbs[i] = static_cast<std::uint32_t>(magnitude >> (48 - 16 * i)) & 0xFFFFu;
+  char text[20];  // a sign and the 19 digits of 2^63
+  char* first = text + sizeof text;
+  bool more = true;
+  while (more) {
+    std::uint32_t remainder = 0;
+    more = false;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint32_t dividend = remainder << 16 | limb;
+      limb = dividend / 10;
+      remainder = dividend % 10;
+      more = more || limb != 0;
+    }
+    *--first = static_cast<char>('0' + remainder);
+  }
+  if (value < 0) *--first = '-';
+  return std::string(first, text + sizeof text);
+}
+
 void WipeBytes(void* data, std::size_t size) noexcept {
   // Volatile stores so that the compiler cannot drop them as dead writes before the release.
   volatile unsigned char* p = static_cast<unsigned char*>(data);

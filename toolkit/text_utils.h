@@ -47,6 +47,11 @@ int Utf16UnitsFromChars(std::string_view text, int chars);
 /// The number of characters the first `units` UTF-16 units of UTF-8 `text` hold or begin.
 int CharsFromUtf16Units(std::string_view text, int units);
 
+/// `value` in decimal, as std::to_string writes it. It divides in 32 bits only: a division of
+/// 64-bit numbers takes the compiler's runtime helpers into the 32-bit Windows program (1 KB of
+/// code for the one place that writes such a number, an error message).
+std::string DecimalText(std::int64_t value);
+
 // Wiping: every function that overwrites a buffer that held a secret is named Wipe<what it
 // wipes> (WipeBytes, WipeString here; the widget sets' own for their strings and controls).
 
