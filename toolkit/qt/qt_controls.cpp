@@ -333,8 +333,6 @@ class QtRadioGroup : public QtControl<TNativeRadioGroup> {
   std::vector<QRadioButton*> items_;
 };
 
-}  // namespace
-
 TSize MeasureControl(TSizedKind kind, const std::string& text) {
   // A widget of the kind, made for the measure and never shown: its size hint is the one the
   // control's own widget gives.
@@ -364,23 +362,7 @@ TRect MeasureRadioGroupClientRect(const std::string& caption, const TSize& size)
   return {inner.x(), inner.y(), inner.width(), inner.height()};
 }
 
-std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, TNativeControl& parent, TNativeEvents& events) {
-  return std::make_unique<QtButton>(state, ClientWidgetOf(parent), events);
-}
-std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, TNativeControl& parent, TNativeEvents& events) {
-  return std::make_unique<QtEdit>(state, ClientWidgetOf(parent), events);
-}
-std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, TNativeControl& parent,
-                                              TNativeEvents& events) {
-  return std::make_unique<QtCheckBox>(state, ClientWidgetOf(parent), events);
-}
-std::unique_ptr<TNativeLabel> MakeLabel(const TNativeState& state, TNativeControl& parent) {
-  return std::make_unique<QtLabel>(state, ClientWidgetOf(parent));
-}
-std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
-                                                  TNativeEvents& events) {
-  return std::make_unique<QtRadioGroup>(state, ClientWidgetOf(parent), events);
-}
+}  // namespace
 
 QWidget* WidgetOf(TNativeControl& native) { return dynamic_cast<WidgetOwner&>(native).Widget(); }
 
@@ -393,22 +375,22 @@ class QtControls : public TNativeControls {
   }
   std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
                                               TNativeEvents& events) override {
-    return MakeButton(state, parent, events);
+    return std::make_unique<QtButton>(state, ClientWidgetOf(parent), events);
   }
   std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
                                           TNativeEvents& events) override {
-    return MakeEdit(state, parent, events);
+    return std::make_unique<QtEdit>(state, ClientWidgetOf(parent), events);
   }
   std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
                                                   TNativeEvents& events) override {
-    return MakeCheckBox(state, parent, events);
+    return std::make_unique<QtCheckBox>(state, ClientWidgetOf(parent), events);
   }
   std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
-    return MakeLabel(state, parent);
+    return std::make_unique<QtLabel>(state, ClientWidgetOf(parent));
   }
   std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
                                                       TNativeEvents& events) override {
-    return MakeRadioGroup(state, parent, events);
+    return std::make_unique<QtRadioGroup>(state, ClientWidgetOf(parent), events);
   }
 
   TSize MeasureControl(TSizedKind kind, const std::string& text) override { return qt::MeasureControl(kind, text); }

@@ -383,8 +383,6 @@ class Win32RadioGroup : public Win32Control<TNativeRadioGroup> {
   std::vector<TSize> item_sizes_;  // measured when made: an item's text never changes
 };
 
-}  // namespace
-
 TSize MeasureControl(TSizedKind kind, const std::string& text) {
   WideText wide;
   Widen(text, wide);
@@ -403,21 +401,7 @@ TSize MeasureControl(TSizedKind kind, const std::string& text) {
 
 TRect MeasureRadioGroupClientRect(const TSize& size) { return GroupClientRect(size); }
 
-std::unique_ptr<TNativeButton> MakeButton(const TNativeState& state, HWND parent, TNativeEvents& events) {
-  return std::make_unique<Win32Button>(state, parent, events);
-}
-std::unique_ptr<TNativeEdit> MakeEdit(const TEditState& state, HWND parent, TNativeEvents& events) {
-  return std::make_unique<Win32Edit>(state, parent, events);
-}
-std::unique_ptr<TNativeCheckBox> MakeCheckBox(const TCheckBoxState& state, HWND parent, TNativeEvents& events) {
-  return std::make_unique<Win32CheckBox>(state, parent, events);
-}
-std::unique_ptr<TNativeLabel> MakeLabel(const TNativeState& state, HWND parent) {
-  return std::make_unique<Win32Label>(state, parent);
-}
-std::unique_ptr<TNativeRadioGroup> MakeRadioGroup(const TRadioGroupState& state, HWND parent, TNativeEvents& events) {
-  return std::make_unique<Win32RadioGroup>(state, parent, events);
-}
+}  // namespace
 
 HWND WindowOf(const TNativeControl& native) { return static_cast<HWND>(native.NativeHandle()); }
 
@@ -430,22 +414,22 @@ class Win32Controls : public TNativeControls {
   }
   std::unique_ptr<TNativeButton> CreateButton(const TNativeState& state, TNativeControl& parent,
                                               TNativeEvents& events) override {
-    return MakeButton(state, WindowOf(parent), events);
+    return std::make_unique<Win32Button>(state, WindowOf(parent), events);
   }
   std::unique_ptr<TNativeEdit> CreateEdit(const TEditState& state, TNativeControl& parent,
                                           TNativeEvents& events) override {
-    return MakeEdit(state, WindowOf(parent), events);
+    return std::make_unique<Win32Edit>(state, WindowOf(parent), events);
   }
   std::unique_ptr<TNativeCheckBox> CreateCheckBox(const TCheckBoxState& state, TNativeControl& parent,
                                                   TNativeEvents& events) override {
-    return MakeCheckBox(state, WindowOf(parent), events);
+    return std::make_unique<Win32CheckBox>(state, WindowOf(parent), events);
   }
   std::unique_ptr<TNativeLabel> CreateLabel(const TNativeState& state, TNativeControl& parent) override {
-    return MakeLabel(state, WindowOf(parent));
+    return std::make_unique<Win32Label>(state, WindowOf(parent));
   }
   std::unique_ptr<TNativeRadioGroup> CreateRadioGroup(const TRadioGroupState& state, TNativeControl& parent,
                                                       TNativeEvents& events) override {
-    return MakeRadioGroup(state, WindowOf(parent), events);
+    return std::make_unique<Win32RadioGroup>(state, WindowOf(parent), events);
   }
 
   TSize MeasureControl(TSizedKind kind, const std::string& text) override { return win32::MeasureControl(kind, text); }
