@@ -19,6 +19,7 @@
 // draws depends on the machine's load (one such piece on a quiet machine, eleven once beside the
 // Windows tests).
 #include "tests/qt/password_memory.h"
+#include "tests/address_sanitizer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,18 +41,6 @@
 
 namespace qttest {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 // The needle is kept masked, so that the search does not find the test's own copy of it.
 constexpr unsigned char kMask = 0x5A;

@@ -27,6 +27,7 @@
 #include "tests/qt/password_memory.h"
 #include "toolkit/edit.h"
 #include "tests/qt/native_access.h"
+#include "tests/address_sanitizer.h"
 
 #include <unistd.h>
 
@@ -94,18 +95,6 @@ std::pair<int, QByteArray> Xclip(const QStringList& arguments, const QByteArray&
 
 namespace window {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 Qt::Key QtKey(Key key, Modifiers modifiers) {
   switch (key) {
