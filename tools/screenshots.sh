@@ -39,17 +39,6 @@ start_xvfb "$work"
 export XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
 
-# The window that frames client window $1: its ancestor just below the root window (the client
-# itself where nothing frames it).
-frame_of() {
-  local id=$1 parent
-  while parent=$(xwininfo -children -id "$id" | awk '/Parent window id/{print $4}'); do
-    [ "$(xwininfo -children -id "$parent" | awk '/Root window id/{print $4}')" = "$parent" ] && break
-    id=$parent
-  done
-  echo "$id"
-}
-
 # Starts the command, waits for the window, presses the button (Tab from the field, Enter), and
 # saves what the screen shows of the window's frame as docs/<name>.png.
 shoot() {

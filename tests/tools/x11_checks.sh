@@ -34,6 +34,16 @@ wait_exit() {
   wait "$pid"; exit_code=$?
 }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x","y" "w"x"h}'; }
+# The window that frames client window $1: its ancestor just below the root window (the client
+# itself where nothing frames it).
+frame_of() {
+  local id=$1 parent
+  while parent=$(xwininfo -children -id "$id" | awk '/Parent window id/{print $4}'); do
+    [ "$(xwininfo -children -id "$parent" | awk '/Root window id/{print $4}')" = "$parent" ] && break
+    id=$parent
+  done
+  echo "$id"
+}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 is_password() { [[ $1 =~ ^[$alphabet]{$2,$3}$ ]]; }

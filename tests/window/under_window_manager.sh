@@ -43,15 +43,6 @@ for _ in $(seq 100); do wm_runs && break; sleep 0.1; done
 wm_runs || { echo "openbox did not start:"; cat "$work/openbox.log"; exit 1; }
 
 designed="361,236 359x221"
-# The manager's frame around client window $1: its ancestor just below the root window.
-frame_of() {
-  local id=$1 parent
-  while parent=$(xwininfo -children -id "$id" | awk '/Parent window id/{print $4}'); do
-    [ "$(xwininfo -children -id "$parent" | awk '/Root window id/{print $4}')" = "$parent" ] && break
-    id=$parent
-  done
-  echo "$id"
-}
 net_state() { xprop -id "$window" _NET_WM_STATE; }
 active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
 # Whether the active window is one of the windows $1 (ids, one a line).
