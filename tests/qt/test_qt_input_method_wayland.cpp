@@ -92,11 +92,22 @@ TEST_F(WaylandInputMethodTest, NoRequestCarriesThePasswordWhileAControlFieldsTex
   WipeString(password);
 }
 
+// Standard error as the test started, for Qt's own messages: a fatal one (the compositor's
+// connection broken, say) would otherwise end in the protocol log, unseen.
+int g_stderr = -1;
+
+void ToTestOutput(QtMsgType, const QMessageLogContext&, const QString& message) {
+  const QByteArray line = message.toLocal8Bit() + '\n';
+  if (g_stderr >= 0 && write(g_stderr, line.constData(), static_cast<std::size_t>(line.size())) < 0) return;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before the application connects to the compositor: libwayland reads the variable then, and
   // writes its log to standard error.
+  g_stderr = dup(STDERR_FILENO);
+  qInstallMessageHandler(ToTestOutput);
   g_log = memfd_create("wayland-protocol-log", MFD_CLOEXEC);
   if (g_log < 0 || dup2(g_log, STDERR_FILENO) < 0) return 2;
   setenv("WAYLAND_DEBUG", "client", 1);

@@ -32,4 +32,18 @@ if [ ! -S "$work/$socket" ]; then
 fi
 unset DISPLAY
 export WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
+# The socket is there before the session is whole: wait until a client sees the seat and the
+# text-input manager (a busy machine may take a while), so that the command never meets a
+# compositor still starting.
+session_whole() {
+  local globals
+  globals=$(weston-info 2>/dev/null) || return 1
+  grep -q "interface: 'wl_seat'" <<<"$globals" && grep -q "interface: 'zwp_text_input_manager_v1'" <<<"$globals"
+}
+for _ in $(seq 100); do session_whole && break; sleep 0.1; done
+if ! session_whole; then
+  echo "weston offers no seat or text input:" >&2
+  cat "$work/weston.log" >&2
+  exit 1
+fi
 "$@"
