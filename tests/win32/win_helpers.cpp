@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace wintest {
@@ -71,8 +72,21 @@ Process::Process(const std::wstring& program, const std::vector<std::wstring>& a
   startup.hStdOutput = write_end;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info_))
+  // Wine now and then fails to start a process on a loaded machine and starts it the next time;
+  // a program that is not there is not tried again. Each failure is said on standard error, so
+  // that a test that then fails shows why.
+  for (int attempt = 1;; ++attempt) {
+    std::wstring line = command;  // CreateProcessW may write into its command line
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info_))
+      break;
     info_ = {};
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    std::fprintf(stderr, "wintest: %s could not be started (attempt %d, Windows error %lu)\n", Utf8(program).c_str(),
+                 attempt, static_cast<unsigned long>(error));
+    if (missing || attempt == 3) break;
+    Sleep(500);
+  }
   CloseHandle(write_end);
 }
 

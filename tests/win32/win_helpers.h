@@ -31,7 +31,8 @@ bool PutClipboardText(const std::wstring& text);
 /// The clipboard's CF_UNICODETEXT; nullopt when it has none or stays busy for 10 s.
 std::optional<std::wstring> ClipboardUnicodeText();
 
-/// A child process with its standard output readable through a pipe.
+/// A child process with its standard output readable through a pipe. Started at once, tried up to
+/// three times when Wine fails to start it, each failure said on standard error.
 class Process {
  public:
   Process(const std::wstring& program, const std::vector<std::wstring>& arguments);
@@ -45,7 +46,7 @@ class Process {
   bool ReadUntil(const std::string& line);
   /// Everything the process has written so far, after it ended.
   std::string ReadAll();
-  /// Waits for the end (up to `seconds`); the exit code, or STILL_ACTIVE.
+  /// Waits for the end (up to `seconds`); the exit code, or STILL_ACTIVE (also when it never started).
   DWORD Wait(double seconds = 20);
 
  private:
