@@ -12,6 +12,7 @@
 //                                  wait until the window's keyboard focus is on a control of window
 //                                  class CLASS (Edit, Button); print "focused"
 //   wintool copy                   tick the copy box if needed, click the button, print the field
+//   wintool foreground             print the foreground window and its thread's focus (class, title)
 //   wintool close                  send WM_CLOSE to the window
 //   wintool stay SECONDS           print "staying", then keep running for SECONDS: Wine ends a
 //                                  session's desktop, and its clipboard with it, a few seconds
@@ -113,6 +114,21 @@ bool FocusIsOn(HWND main, const std::wstring& window_class) {
   return GetAncestor(info.hwndFocus, GA_ROOT) == main && wintest::ClassName(info.hwndFocus) == window_class;
 }
 
+// The foreground window and the focus of its thread, by class and title.
+int Foreground() {
+  HWND foreground = GetForegroundWindow();
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const bool known = foreground != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info);
+  const auto describe = [](HWND hwnd) {
+    if (hwnd == nullptr) return std::string("none");
+    return wintest::Utf8(wintest::ClassName(hwnd)) + " \"" + wintest::WindowText(hwnd) + "\"";
+  };
+  std::printf("%s, its thread's focus %s\n", describe(foreground).c_str(),
+              known ? describe(info.hwndFocus).c_str() : "unknown");
+  return 0;
+}
+
 int Copy() {
   HWND main = MainWindow();
   if (main == nullptr) return 2;
@@ -151,6 +167,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"copy") return Copy();
+  if (command == L"foreground") return Foreground();
   if (command == L"close") {
     HWND main = MainWindow();
     return main != nullptr && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
@@ -164,6 +181,6 @@ int wmain(int argc, wchar_t** argv) {
   std::fprintf(
       stderr,
       "usage: wintool hold SECONDS [EVENT] | print | formats | wait-main SECONDS | wait-focus CLASS SECONDS | copy |"
-      " close | stay SECONDS\n");
+      " foreground | close | stay SECONDS\n");
   return 2;
 }

@@ -64,9 +64,19 @@ has_keyboard() {
   done
   return 1
 }
+# Where X's keyboard focus is, the active window and, for a Windows program, Wine's foreground
+# window: said when the focus is not where a key is to go.
+where_focus_is() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || focus=none
+  echo "  X's keyboard focus: $focus $( [ "$focus" = none ] || xprop -id "$focus" WM_NAME WM_CLASS 2>&1 | tr '\n' ' ')"
+  echo "  the active window: $(active_window)"
+  if $windows; then echo "  Wine's foreground: $("$runner" "$wintool" foreground 2>&1)"; fi
+}
 # Presses key $2 once the keyboard focus is in the windows $1.
 key_in() {
   eventually "the keyboard focus is in the window before $2" has_keyboard "$1"
+  has_keyboard "$1" || where_focus_is
   xdotool key --clearmodifiers "$2"
 }
 is_designed() { [ "$(geometry "$window")" = "$designed" ]; }
@@ -129,7 +139,11 @@ eventually "the window is active when it opens" is_active "$window"
 # program has its focus in place before its window shows, and takes keys in their order.)
 focus_on() {
   if $windows; then
-    "$runner" "$wintool" wait-focus "$1" 60 >/dev/null || { fail "the focus reaches a control of class $1"; exit 1; }
+    "$runner" "$wintool" wait-focus "$1" 60 >/dev/null || {
+      fail "the focus reaches a control of class $1"
+      where_focus_is
+      exit 1
+    }
   fi
 }
 focus_on Edit
