@@ -146,8 +146,26 @@ focus_on() {
     }
   fi
 }
+# The first key after the start: the window should have the keyboard by itself once the manager
+# has made it active. Under Wine, a program that starts beside its Wine session's own start-up now
+# and then finds X's focus left on the manager's own window although the manager marks the
+# program's window active (seen on busy machines, in the 32-bit runtime): a user then clicks the
+# title bar, and so does this test after 10 s, saying so; the focus must come with the click.
+first_key_in() {
+  local title_y
+  for _ in $(seq 100); do has_keyboard "$1" && break; sleep 0.1; done
+  if ! has_keyboard "$1"; then
+    echo "note: the keyboard focus did not come with the window's activation in 10 s; a click on its title bar:"
+    where_focus_is
+    IFS=", x" read -r fx fy fw _ <<<"$(geometry "$(frame_of "$window")")"
+    IFS=', x' read -r _ cy _ _ <<<"$(geometry "$window")"
+    title_y=$(((fy + cy) / 2))
+    xdotool mousemove --sync "$((fx + fw / 2))" "$title_y" click 1
+  fi
+  key_in "$1" "$2"
+}
 focus_on Edit
-key_in "$window" Tab   # from the field to the button
+first_key_in "$window" Tab   # from the field to the button
 focus_on Button
 box_name=$(basename "${program%.exe}")
 # Under Wine the application's own window, which carries the task-bar button, has the box's name
