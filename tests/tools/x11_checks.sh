@@ -26,6 +26,18 @@ windows_named() {
   done
   return 1
 }
+# Said when a program's window does not appear: whether the child process $1 still runs, or how
+# it ended.
+program_state() {
+  local status
+  if kill -0 "$1" 2>/dev/null; then
+    echo "  the program still runs"
+  else
+    wait "$1"
+    status=$?
+    echo "  the program ended with exit status $status"
+  fi
+}
 # Waits up to 60 s for process $1 to end; sets exit_code.
 wait_exit() {
   local pid=$1

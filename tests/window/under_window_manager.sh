@@ -89,7 +89,7 @@ framed_as_designed() {
 # --- The window as the manager shows it ------------------------------------------------------
 "$runner" "$program" &
 pid=$!
-window=$(windows_named "Квирлинд") || { fail "the window appears"; exit 1; }
+window=$(windows_named "Квирлинд") || { fail "the window appears"; program_state "$pid"; exit 1; }
 eventually "the client area opens at its designed place and size ($designed)" is_designed
 frame=$(frame_of "$window")
 frame_geometry=$(geometry "$frame")
@@ -131,7 +131,11 @@ wine_settles
 # --- The focus after the error box -----------------------------------------------------------
 "$failing_runner" "$program" &
 pid=$!
-window=$(windows_named "Квирлинд") || { fail "the window with the failing source appears"; exit 1; }
+window=$(windows_named "Квирлинд") || {
+  fail "the window with the failing source appears"
+  program_state "$pid"
+  exit 1
+}
 eventually "the window is active when it opens" is_active "$window"
 # Waits until the focus is on a control of window class $1. The Windows program ends its start-up
 # by putting the focus in the field, which on a busy machine or under emulation (the 32-bit
