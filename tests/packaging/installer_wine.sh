@@ -77,12 +77,22 @@ reg_entry() {
 # A value from such a listing.
 reg_value() { sed -n "s/^ *$2 *REG_[A-Z_]* *//p" <<<"$1"; }
 # The entry in a hive as a .reg file holds it (reg.exe export writes UTF-16: every character,
-# Cyrillic too); empty when there is none.
+# Cyrillic too); empty when there is none, which reg.exe says in its own words (English in the C
+# locale). Any other failure, such as a reg.exe that Wine could not start, is tried again; after
+# three tries it is printed in place of the entry, so that no comparison takes it for "none", and
+# kept for the end of the test, which fails with it (two unread entries would compare equal).
 reg_export() {
-  local file="$work/entry.reg"
-  rm -f "$file"
-  win reg.exe export "$1\\$key" "$(win_path "$file")" /y >/dev/null 2>&1 || return 0
-  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+  local file="$work/entry.reg" said try
+  for try in 1 2 3; do
+    rm -f "$file"
+    if said=$(win reg.exe export "$1\\$key" "$(win_path "$file")" /y 2>&1); then
+      iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+      return 0
+    fi
+    grep -q 'Unable to find the specified registry key' <<<"$said" && return 0
+    [ "$try" = 3 ] || sleep 1
+  done
+  echo "(the entry in $1 could not be read: $said)" | tee -a "$work/unread-entries"
 }
 # Wine keeps the registry in memory and writes it to user.reg and system.reg when its server
 # ends; every line there that names the program, in either spelling.
@@ -394,6 +404,8 @@ while read -r d; do
 done < <(grep -e '/Temp/~nsu' "${parents[@]}" <<<"$new_files")
 registry_left=$(comm -13 <(echo "$registry_before") <(registry_lines))
 [ -z "$registry_left" ] || fail "registry lines left: $registry_left"
+
+[ ! -s "$work/unread-entries" ] || fail "reg.exe could not read an entry: $(cat "$work/unread-entries")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "ok"
