@@ -77,9 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loaded) {
     try {
       form->CreateNativeIfMissing();
-      form->Show();
-      // Lets Qt deliver what showing queued (focus, layout, paint) to the controls' filters.
-      QCoreApplication::processEvents();
+      // A definition may give the window up to 32767 x 32767; the offscreen platform paints a
+      // shown window into an image of its whole size, 4 bytes a pixel, which beyond this area
+      // would pass the fuzzer's memory limit. Such a window is made, freed and made again, not
+      // shown.
+      constexpr long long kLargestShownArea = 4096LL * 4096;
+      if (1LL * form->Width() * form->Height() <= kLargestShownArea) {
+        form->Show();
+        // Lets Qt deliver what showing queued (focus, layout, paint) to the controls' filters.
+        QCoreApplication::processEvents();
+      }
       form->Hide();
       form->DestroyNative();
       form->CreateNativeIfMissing();

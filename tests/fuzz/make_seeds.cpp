@@ -168,8 +168,12 @@ void FormSeeds(const fs::path& root) {
       "object Form1: TForm1\n  Left = 2000000000\n  ClientHeight = 2147483647\n"
       "  object Label1: TLabel\n    Align = alBottom\n    Top = -2147483647\n  end\nend\n";
 
+  // The largest window a definition may give: too large for the offscreen platform to show.
+  const std::string huge_window = "object Form1: TForm1\n  Width = 32767\n  Height = 32767\nend\n";
+
   for (const char* target : {"fuzz_form_stream", "fuzz_form_load"}) {
     Write(target, "main_window", formstream::EncodeText(window));
+    Write(target, "huge_window", formstream::EncodeText(huge_window));
     Write(target, "every_value", formstream::EncodeText(every_value));
     Write(target, "every_control", formstream::EncodeText(every_control));
     Write(target, "huge_spacing", formstream::EncodeText(huge_spacing));
